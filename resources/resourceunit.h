@@ -1,0 +1,96 @@
+#pragma once
+// The string table: every text the operator sees, in its untranslated form, and the
+// translation layer (GNU gettext, domain "lorvane") every one of them passes through.
+
+#include <QString>
+
+namespace lorvane {
+
+// Binds the catalogue folder (a "locale" folder beside the executable, else
+// ../share/locale) and makes LANGUAGE work even under the plain C locale.
+void initTranslations(const QString &executableDir);
+// The translation of msgid (UTF-8), or msgid itself when the catalogue has none.
+QString tr(const char *msgid);
+
+namespace res {
+// Application and windows
+inline constexpr const char *AppTitle = "Lorvane2  Professional";
+inline constexpr const char *Form1Caption = "Lorvane2 Professional";
+inline constexpr const char *Form2Caption = "Lorvane Quick Edit";
+inline constexpr const char *Form3Caption = "Remote Lorvane Display";
+inline constexpr const char *Form4Caption = "Lorvane Options";
+inline constexpr const char *AboutCaption = "About Lorvane2";
+inline constexpr const char *VersionNumber = "2.2.1";
+inline constexpr const char *VersionText = "Lorvane Pro version 2.2.1";
+
+// Prompter window
+inline constexpr const char *KeyHelp =
+    "W-Increase Speed | S-Decrease Speed | Q-Pause | E-Reverse Direction | F-Reset | "
+    "A-Load Prev. Script | D-Load Next Script";
+inline constexpr const char *RightClickForMenu = "Right click for menu.";
+inline constexpr const char *SpeedLabel = "Speed ";
+inline constexpr const char *CoarseLabel = "Coarse: ";
+inline constexpr const char *Paused = "Paused...";
+inline constexpr const char *NoScript = "No Script.";
+inline constexpr const char *Separator = "  |  ";
+inline constexpr const char *Elapsed = "Elapsed: ";
+inline constexpr const char *Remaining = "Remaining: ";
+
+// Popup menu
+inline constexpr const char *MenuOpen = "&Open Single Script";
+inline constexpr const char *MenuFont = "Font";
+inline constexpr const char *MenuOptions = "O&ptions and Multi-Scripting";
+inline constexpr const char *MenuEdit = "&Quick Edit Script";
+inline constexpr const char *MenuPrint = "&Print Script";
+inline constexpr const char *MenuStatusBar = "&Show Status Bar";
+inline constexpr const char *MenuAbout = "About";
+inline constexpr const char *MenuExit = "&Exit";
+
+// Control bar hints
+inline constexpr const char *HintIncrease = "Increase Speed";
+inline constexpr const char *HintDecrease = "Decrease Speed";
+inline constexpr const char *HintCoarseSlower = "Coarse Slower";
+inline constexpr const char *HintCoarseFaster = "Coarse Faster";
+inline constexpr const char *HintPause = "Pause";
+inline constexpr const char *HintReverse = "Reverse Direction";
+inline constexpr const char *HintReset = "Reset";
+inline constexpr const char *HintPrev = "Load Previous Script";
+inline constexpr const char *HintNext = "Load Next Script";
+inline constexpr const char *HintDual = "Toggle Dual Display";
+inline constexpr const char *HintHelp = "Toggle Help";
+inline constexpr const char *HintMirror = "Toggle Mirror Text";
+inline constexpr const char *HintRotate = "Toggle Rotate Text";
+
+// Messages
+inline constexpr const char *NoSpecialChars =
+    "Unable to locate Specialchars.dat!\r\n\r\nConversion of special characters will be "
+    "unavialble.\n\rPlease reinstall Lorvane.";
+inline constexpr const char *UnrecognizedFormat = "Unrecognized file format.";
+inline constexpr const char *RichFontQuestion =
+    "Font sizes for Lorvane format files can only be changed via the quick editor.\r\n\r\n"
+    "Do you wish to edit this file now?";
+inline constexpr const char *ReadableFilter = "Lorvane Readable (*.txt *.rtf *.lvs)";
+inline constexpr const char *ConvertingToScript = "Converting to Script";
+
+// Options dialog
+inline constexpr const char *Queue = "Queue";
+inline constexpr const char *AddScript = "Add Script";
+inline constexpr const char *RemoveScript = "Remove Script";
+inline constexpr const char *LoadQueue = "Load Queue";
+inline constexpr const char *SaveQueue = "Save Queue";
+inline constexpr const char *Placement = "Lorvane Placement";
+inline constexpr const char *AlignTop = "Align Top";
+inline constexpr const char *AlignBottom = "Align Bottom";
+inline constexpr const char *CapitalizeScript = "Capitalize Script";
+inline constexpr const char *No = "No";
+inline constexpr const char *Yes = "Yes";
+inline constexpr const char *DisplayToMirror = "Display to Mirror";
+inline constexpr const char *DisplayToRotate = "Display to Rotate";
+inline constexpr const char *Local = "Local";
+inline constexpr const char *Remote = "Remote";
+inline constexpr const char *Both = "Both";
+inline constexpr const char *Ok = "Ok";
+inline constexpr const char *Cancel = "Cancel";
+} // namespace res
+
+} // namespace lorvane
