@@ -1,0 +1,269 @@
+// libs: lorvane_resources
+// The control bar and menu icons, the marker pictures and the German message catalogue.
+
+#include "imagelists.h"
+#include "resourceunit.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QSet>
+#include <QTest>
+#include <QTransform>
+#include <cstdlib>
+
+using namespace lorvane;
+
+namespace {
+
+QImage argb(const QPixmap &pixmap) {
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+bool isLightNeutral(QRgb p) {
+    return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+}
+
+bool isGreen(QRgb p) {
+    return qGreen(p) > 150 && qGreen(p) > qRed(p) + 60 && qGreen(p) > qBlue(p) + 60;
+}
+
+int count(const QImage &image, bool (*pred)(QRgb)) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (pred(image.pixel(x, y))) ++n;
+    return n;
+}
+
+} // namespace
+
+class TestArtwork : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void icon_data();
+    void icon();
+    void iconIndexOutOfRange_data();
+    void iconIndexOutOfRange();
+    void iconsAreAllDistinct();
+    void hoverIcon_data();
+    void hoverIcon();
+
+    void markerPointsRightAndIsNotSymmetric();
+    void derivedMarker_data();
+    void derivedMarker();
+    void markerIndexOutOfRange_data();
+    void markerIndexOutOfRange();
+
+    void germanCatalogue_data();
+    void germanCatalogue();
+    void unknownMsgidFallsBackToItself();
+};
+
+void TestArtwork::initTestCase() {
+    // gettext reads LANGUAGE at lookup time, but set it before binding the domain.
+    qputenv("LANGUAGE", "de");
+    initTranslations(QStringLiteral(LORVANE_RUNTIME_DIR));
+}
+
+void TestArtwork::icon_data() {
+    QTest::addColumn<int>("index");
+    const char *names[kImageList1Count] = {
+        "arrow up",        "arrow up hover",     "arrow down",      "arrow down hover",
+        "double down",     "double down hover",  "double up",       "double up hover",
+        "pause",           "pause hover",        "reverse",         "reverse hover",
+        "reset",           "reset hover",        "double left",     "double left hover",
+        "double right",    "double right hover", "screen",          "screen hover",
+        "question",        "question hover",     "menu abc",        "menu F",
+        "menu set square", "menu pencil",        "menu check",      "menu exclamation",
+        "abc mirrored",    "abc mirrored hover", "abc upside down", "abc upside down hover"};
+    for (int i = 0; i < kImageList1Count; ++i)
+        QTest::addRow("%02d %s", i, names[i]) << i;
+}
+
+// Each icon exists at 21 x 15, is opaque on black and shows a symbol.
+void TestArtwork::icon() {
+    QFETCH(int, index);
+    const QPixmap pixmap = imageList1(index);
+    QVERIFY(!pixmap.isNull());
+    QCOMPARE(pixmap.size(), QSize(21, 15));
+    const QImage image = argb(pixmap);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(20, 0), QPoint(0, 14), QPoint(20, 14)})
+        QCOMPARE(image.pixel(corner), qRgb(0, 0, 0));
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 21; ++x)
+            QCOMPARE(qAlpha(image.pixel(x, y)), 255);
+    QVERIFY2(count(image, isLightNeutral) + count(image, isGreen) >= 6, "no visible symbol");
+}
+
+void TestArtwork::iconIndexOutOfRange_data() {
+    QTest::addColumn<int>("index");
+    QTest::newRow("negative") << -1;
+    QTest::newRow("one past the end") << 32;
+    QTest::newRow("far past the end") << 1000;
+}
+
+void TestArtwork::iconIndexOutOfRange() {
+    QFETCH(int, index);
+    QVERIFY(imageList1(index).isNull());
+}
+
+void TestArtwork::iconsAreAllDistinct() {
+    QSet<QByteArray> seen;
+    for (int i = 0; i < kImageList1Count; ++i) {
+        const QImage image = argb(imageList1(i));
+        const QByteArray bytes(reinterpret_cast<const char *>(image.constBits()),
+                               image.sizeInBytes());
+        QVERIFY2(!seen.contains(bytes), qPrintable(QStringLiteral("icon %1 repeats").arg(i)));
+        seen.insert(bytes);
+    }
+}
+
+void TestArtwork::hoverIcon_data() {
+    QTest::addColumn<int>("normal");
+    QTest::newRow("increase speed") << 0;
+    QTest::newRow("decrease speed") << 2;
+    QTest::newRow("coarse slower") << 4;
+    QTest::newRow("coarse faster") << 6;
+    QTest::newRow("pause") << 8;
+    QTest::newRow("reverse direction") << 10;
+    QTest::newRow("reset") << 12;
+    QTest::newRow("previous script") << 14;
+    QTest::newRow("next script") << 16;
+    QTest::newRow("dual display") << 18;
+    QTest::newRow("help") << 20;
+    QTest::newRow("mirror text") << 28;
+    QTest::newRow("rotate text") << 30;
+}
+
+// The hover icon is the same picture with a green symbol instead of a light one: every light
+// symbol pixel turns green, and wherever the two differ the hover pixel is the greener one.
+void TestArtwork::hoverIcon() {
+    QFETCH(int, normal);
+    const QImage plain = argb(imageList1(normal));
+    const QImage hover = argb(imageList1(normal + 1));
+    QVERIFY(count(plain, isLightNeutral) > 0);
+    QCOMPARE(count(plain, isGreen), 0);
+    QCOMPARE(count(hover, isLightNeutral), 0);
+    for (int y = 0; y < 15; ++y) {
+        for (int x = 0; x < 21; ++x) {
+            const QRgb a = plain.pixel(x, y), b = hover.pixel(x, y);
+            const QString where = QStringLiteral("pixel %1,%2").arg(x).arg(y);
+            if (isLightNeutral(a)) QVERIFY2(isGreen(b), qPrintable(where + " is not green"));
+            if (a != b)
+                QVERIFY2(qGreen(b) >= qRed(b) && qGreen(b) >= qBlue(b),
+                         qPrintable(where + " changes outside the symbol"));
+        }
+    }
+}
+
+// Picture 0 is an arrowhead on a transparent ground whose tip is its rightmost point, at mid
+// height; its upper and lower halves differ, so the turned and flipped variants are told apart.
+void TestArtwork::markerPointsRightAndIsNotSymmetric() {
+    const QPixmap pixmap = imageList2(0);
+    QCOMPARE(pixmap.size(), QSize(100, 70));
+    const QImage image = argb(pixmap);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 69), QPoint(99, 69)})
+        QCOMPARE(qAlpha(image.pixel(corner)), 0);
+    int tipX = -1, tipY = -1, opaque = 0;
+    for (int y = 0; y < 70; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (qAlpha(image.pixel(x, y)) < 128) continue;
+            ++opaque;
+            if (x > tipX) {
+                tipX = x;
+                tipY = y;
+            }
+        }
+    }
+    QVERIFY(opaque > 1000);
+    QVERIFY2(tipX > 85 && tipY >= 30 && tipY <= 40,
+             qPrintable(QStringLiteral("tip at %1,%2").arg(tipX).arg(tipY)));
+    // The back of the arrowhead spans nearly the full height at the left.
+    int leftTop = 70, leftBottom = -1;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 30; ++x)
+            if (qAlpha(image.pixel(x, y)) >= 128) {
+                leftTop = qMin(leftTop, y);
+                leftBottom = y;
+            }
+    QVERIFY(leftTop < 12 && leftBottom > 57);
+    QVERIFY(image != image.mirrored(false, true));
+}
+
+void TestArtwork::derivedMarker_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QTransform>("transform");
+    QTest::newRow("1 mirrored left to right") << 1 << QTransform::fromScale(-1, 1);
+    QTest::newRow("2 turned by 180 degrees") << 2 << QTransform().rotate(180);
+    QTest::newRow("3 flipped top to bottom") << 3 << QTransform::fromScale(1, -1);
+}
+
+// Pictures 1..3 are picture 0 moved pixel for pixel.
+void TestArtwork::derivedMarker() {
+    QFETCH(int, index);
+    QFETCH(QTransform, transform);
+    const QImage expected = argb(imageList2(0)).transformed(transform);
+    const QImage actual = argb(imageList2(index));
+    QCOMPARE(actual.size(), QSize(100, 70));
+    QCOMPARE(actual, expected);
+    QVERIFY(actual != argb(imageList2(0)));
+}
+
+void TestArtwork::markerIndexOutOfRange_data() {
+    QTest::addColumn<int>("index");
+    QTest::newRow("negative") << -1;
+    QTest::newRow("one past the end") << 4;
+}
+
+void TestArtwork::markerIndexOutOfRange() {
+    QFETCH(int, index);
+    const QPixmap pixmap = imageList2(index);
+    QCOMPARE(pixmap.size(), QSize(100, 70));
+    const QImage image = argb(pixmap);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 100; ++x)
+            QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+}
+
+void TestArtwork::germanCatalogue_data() {
+    QTest::addColumn<QByteArray>("msgid");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("paused") << QByteArray(res::Paused) << QStringLiteral("Pausiert...");
+    QTest::newRow("trailing blank kept") << QByteArray(res::SpeedLabel) << QStringLiteral("Tempo ");
+    QTest::newRow("menu accelerator")
+        << QByteArray(res::MenuOpen) << QStringLiteral("Einzelnes Skript ö&ffnen");
+    QTest::newRow("umlaut") << QByteArray(res::ReadableName)
+                            << QStringLiteral("Für Lorvane lesbar");
+    QTest::newRow("joined literals")
+        << QByteArray(res::KeyHelp)
+        << QStringLiteral("W-Tempo erhöhen | S-Tempo verringern | Q-Pause | E-Richtung umkehren "
+                          "| F-Zurücksetzen | A-Vorh. Skript laden | D-Nächstes Skript laden");
+    QTest::newRow("line breaks and misspelt msgid")
+        << QByteArray(res::NoSpecialChars)
+        << QStringLiteral("Specialchars.dat wurde nicht gefunden!\r\n\r\nSonderzeichen können "
+                          "nicht umgewandelt werden.\n\rBitte installieren Sie Lorvane neu.");
+    QTest::newRow("question with line breaks")
+        << QByteArray(res::RichFontQuestion)
+        << QStringLiteral("Schriftgrößen von Dateien im Lorvane-Format lassen sich nur in der "
+                          "Schnellbearbeitung ändern.\r\n\r\nMöchten Sie diese Datei jetzt "
+                          "bearbeiten?");
+}
+
+void TestArtwork::germanCatalogue() {
+    QVERIFY2(
+        QFileInfo::exists(QStringLiteral(LORVANE_RUNTIME_DIR "/locale/de/LC_MESSAGES/lorvane.mo")),
+        "build the lorvane_catalogues target first");
+    QFETCH(QByteArray, msgid);
+    QFETCH(QString, german);
+    QCOMPARE(lorvane::tr(msgid.constData()), german);
+}
+
+void TestArtwork::unknownMsgidFallsBackToItself() {
+    QCOMPARE(lorvane::tr("Kein Eintrag im Katalog"), QStringLiteral("Kein Eintrag im Katalog"));
+}
+
+QTEST_MAIN(TestArtwork)
+#include "tst_artwork.moc"
