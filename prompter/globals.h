@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class TForm1;
 class TForm2;
 class TForm3;
@@ -47,6 +49,8 @@ struct Globals {
     TForm3 *Form3 = nullptr;
     TForm4 *Form4 = nullptr;
     Taboutform *aboutform = nullptr;
+    // The prompter's local display (TForm1's wb1), whose width the remote view follows.
+    QWidget *localDisplay = nullptr;
 };
 
 Globals &globals();

@@ -37,4 +37,7 @@ signals:
     void OnClick(Qt::MouseButton button, QPoint pos);
 };
 
+// The view the windows use: the local display (scroll bar shown) or the remote one (none).
+HtmlView *createHtmlView(bool local, QWidget *parent);
+
 } // namespace lorvane

@@ -69,7 +69,7 @@ inline constexpr const char *UnrecognizedFormat = "Unrecognized file format.";
 inline constexpr const char *RichFontQuestion =
     "Font sizes for Lorvane format files can only be changed via the quick editor.\r\n\r\n"
     "Do you wish to edit this file now?";
-inline constexpr const char *ReadableFilter = "Lorvane Readable (*.txt *.rtf *.lvs)";
+inline constexpr const char *ReadableName = "Lorvane Readable";
 inline constexpr const char *ConvertingToScript = "Converting to Script";
 
 // Options dialog

@@ -1,0 +1,146 @@
+#include "unit3.h"
+
+#include "displaymodes.h"
+#include "globals.h"
+#include "htmlview.h"
+#include "imagelists.h"
+#include "radiogroup.h"
+#include "resourceunit.h"
+#include "unit4.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include <algorithm>
+
+using namespace lorvane;
+
+namespace {
+constexpr int MarkerPanelWidth = 100;
+
+bool remoteDisplayRotated() {
+    const auto &g = globals();
+    const int rtype = g.Form4 ? g.Form4->rtype->itemIndex() : TargetLocal;
+    return remoteRotated(g.rotateon, rtype);
+}
+} // namespace
+
+TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Window) {
+    globals().Form3 = this;
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(lorvane::tr(res::Form3Caption));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("TForm3 { background: black; }"));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    setFont(f);
+    resize(734, 194);
+
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Image1 = new QLabel(Panel2);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setGeometry(0, 0, 103, 70);
+    Image1->setAttribute(Qt::WA_TranslucentBackground);
+    remotemarker(0);
+    wb1 = createHtmlView(false, this);
+    wb1->setObjectName(QStringLiteral("wb1"));
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    viewWidth_ = width() - MarkerPanelWidth;
+    arrange();
+}
+
+TForm3::~TForm3() {
+    if (globals().Form3 == this)
+        globals().Form3 = nullptr;
+}
+
+void TForm3::arrange() {
+    const int h = height();
+    const int w = width();
+    const int view = std::clamp(viewWidth_, 0, std::max(0, w - MarkerPanelWidth));
+    if (!mirrored_) {
+        Panel2->setGeometry(0, 0, MarkerPanelWidth, h);
+        wb1->setGeometry(MarkerPanelWidth, 0, view, h);
+        Panel3->setGeometry(MarkerPanelWidth + view, 0, w - MarkerPanelWidth - view, h);
+    } else {
+        Panel2->setGeometry(w - MarkerPanelWidth, 0, MarkerPanelWidth, h);
+        wb1->setGeometry(w - MarkerPanelWidth - view, 0, view, h);
+        Panel3->setGeometry(0, 0, w - MarkerPanelWidth - view, h);
+    }
+}
+
+void TForm3::remotelayout(bool mirrored) {
+    Panel3->hide();
+    mirrored_ = mirrored;
+    Panel3->show();
+    const auto &g = globals();
+    if (g.localDisplay)
+        viewWidth_ = g.localDisplay->width() - 17;
+    arrange();
+}
+
+void TForm3::setViewWidth(int width) {
+    viewWidth_ = width;
+    arrange();
+}
+
+void TForm3::remotemarker(int n) {
+    // An index outside the list leaves a blank picture of the same size.
+    Image1->setPixmap(imageList2(n));
+}
+
+void TForm3::followPrompter(const QSize &prompterSize, int localViewWidth) {
+    resize(prompterSize.width(), height());
+    setViewWidth(localViewWidth - 17);
+    resize(width(), prompterSize.height());
+    globals().mainheight = prompterSize.height();
+}
+
+void TForm3::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        // The first showing in a run centres the window on the whole desktop, never past
+        // its left or top edge.
+        QRect desktop;
+        for (QScreen *s : QGuiApplication::screens())
+            desktop |= s->geometry();
+        QRect frame = frameGeometry();
+        int x = desktop.left() + (desktop.width() - frame.width()) / 2;
+        int y = desktop.top() + (desktop.height() - frame.height()) / 2;
+        move(std::max(x, desktop.left()), std::max(y, desktop.top()));
+    }
+    globals().remotewidth = width();
+}
+
+void TForm3::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    arrange();
+    resizeRule();
+}
+
+void TForm3::resizeRule() {
+    auto &g = globals();
+    if (width() < g.remotewidth || height() < g.mainheight) {
+        resize(std::max(width(), g.remotewidth), std::max(height(), g.mainheight));
+        return; // the resize comes back here with the corrected size
+    }
+    const int bottom = Panel2->height() - Image1->height();
+    if (g.notstarted && remoteDisplayRotated()) {
+        Image1->move(Image1->x(), bottom);
+        wb1->ScrollEnd();
+    }
+    if (Image1->y() > bottom)
+        Image1->move(Image1->x(), bottom);
+}
+
+void TForm3::closeEvent(QCloseEvent *e) {
+    // Closing only hides: the window's visibility is the dual-display state.
+    e->accept();
+}

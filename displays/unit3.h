@@ -1,0 +1,46 @@
+#pragma once
+// The remote display: a second window showing the script in step with the prompter's own
+// display, for a second monitor.
+
+#include <QWidget>
+
+class QLabel;
+
+namespace lorvane {
+class HtmlView;
+}
+
+class TForm3 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget *parent = nullptr);
+    ~TForm3() override;
+
+    QWidget *Panel2 = nullptr; // remote marker panel
+    QLabel *Image1 = nullptr;  // remote marker image
+    lorvane::HtmlView *wb1 = nullptr;
+    QWidget *Panel3 = nullptr; // black filler
+
+    // Marker panel and view from the left (normal) or from the right (mirrored); the view's
+    // width follows the local display's.
+    void remotelayout(bool mirrored);
+    void remotemarker(int n);
+    // Follows the prompter window's size (called on its every resize while shown).
+    void followPrompter(const QSize &prompterSize, int localViewWidth);
+    // The view width the prompter asked for (local display width − 17).
+    void setViewWidth(int width);
+    bool mirroredLayout() const { return mirrored_; }
+    bool firstShown() const { return shownBefore_; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void arrange();
+    void resizeRule();
+    bool mirrored_ = false;
+    bool shownBefore_ = false;
+    int viewWidth_ = 0;
+};

@@ -1,0 +1,58 @@
+#include "settingskeys.h"
+
+#include <QRect>
+
+namespace lorvane::settings {
+
+QFont defaultDisplayFont() {
+    QFont f(QString::fromLatin1(DefaultFontFace));
+    f.setPointSize(DefaultFontPoints);
+    return f;
+}
+
+std::unique_ptr<QSettings> open() {
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QString::fromLatin1(Organisation),
+                                       QString::fromLatin1(Application));
+}
+
+QFont readFont(const QSettings &s, const char *key, const QFont &fallback) {
+    const QVariant v = s.value(QString::fromLatin1(key));
+    if (!v.isValid())
+        return fallback;
+    QFont f;
+    const QString text = v.toString();
+    if (text.isEmpty() || !f.fromString(text) || f.family().isEmpty() || f.pointSize() < 1 ||
+        f.pointSize() > 1638)
+        return fallback;
+    return f;
+}
+
+int readInt(const QSettings &s, const char *key, int fallback, int min, int max) {
+    bool ok = false;
+    const int v = s.value(QString::fromLatin1(key)).toString().toInt(&ok);
+    return ok && v >= min && v <= max ? v : fallback;
+}
+
+QRect readRect(const QSettings &s, const char *key) {
+    const QStringList parts = s.value(QString::fromLatin1(key)).toString().split(u',');
+    if (parts.size() != 4)
+        return {};
+    int n[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        n[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    if (n[2] <= 0 || n[3] <= 0 || n[2] > 100000 || n[3] > 100000)
+        return {};
+    return QRect(n[0], n[1], n[2], n[3]);
+}
+
+void writeRect(QSettings &s, const char *key, const QRect &r) {
+    s.setValue(QString::fromLatin1(key),
+               QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+}
+
+} // namespace lorvane::settings

@@ -1,0 +1,42 @@
+#pragma once
+// Every setting kept between runs: its group, key and default, declared once.
+// Settings live in an INI file (organisation "quenmoor", application "lorvane").
+
+#include <QFont>
+#include <QSettings>
+#include <memory>
+
+namespace lorvane::settings {
+
+inline constexpr const char *Organisation = "quenmoor";
+inline constexpr const char *Application = "lorvane";
+
+inline constexpr const char *Form1Group = "Form1";
+inline constexpr const char *Form4Group = "Form4";
+
+inline constexpr const char *DisplayFontKey = "FontDialog1.Font";
+inline constexpr const char *CoarseStepKey = "speedmod.Value";
+inline constexpr const char *TimerIntervalKey = "Timer1.Interval";
+inline constexpr const char *AllCapsKey = "allcaps.ItemIndex";
+inline constexpr const char *PlacementKey = "mainformlocation.ItemIndex";
+inline constexpr const char *GeometryKey = "Geometry";
+inline constexpr const char *WindowStateKey = "WindowState";
+
+inline constexpr const char *DefaultFontFace = "Arial";
+inline constexpr int DefaultFontPoints = 24;
+inline constexpr int DefaultCoarseStep = 1;
+inline constexpr int DefaultTimerInterval = 300;
+inline constexpr int DefaultAllCaps = 0;
+inline constexpr int DefaultPlacement = 0;
+
+QFont defaultDisplayFont();
+std::unique_ptr<QSettings> open();
+
+// Readers that fall back to the default for a missing, malformed or out-of-range value.
+QFont readFont(const QSettings &s, const char *key, const QFont &fallback);
+int readInt(const QSettings &s, const char *key, int fallback, int min, int max);
+// A stored rectangle "x,y,w,h", or an invalid rectangle.
+QRect readRect(const QSettings &s, const char *key);
+void writeRect(QSettings &s, const char *key, const QRect &r);
+
+} // namespace lorvane::settings

@@ -1,0 +1,37 @@
+#pragma once
+// The program's message boxes. Only windows call these. A test can answer them instead
+// of the operator through the hook in the shared state.
+
+#include <QString>
+#include <functional>
+
+class QFont;
+class QWidget;
+
+namespace lorvane {
+
+enum class MessageKind { Notice, Information, Warning, Error };
+
+struct MessageHook {
+    // Returns true for Yes (ignored for notices).
+    std::function<bool(MessageKind, const QString &)> answer;
+    // The chosen file, or empty for cancel.
+    std::function<QString(const QString &filter)> openFile;
+    // Changes the font and returns true for a confirmed choice.
+    std::function<bool(QFont &)> chooseFont;
+};
+
+MessageHook &messageHook();
+
+// A plain box with one OK button.
+void showMessage(const QString &text, QWidget *parent = nullptr);
+// A question with Yes and No, as an information or a warning box.
+bool askYesNo(const QString &text, MessageKind kind, QWidget *parent = nullptr);
+// The error report: the message and each inner message on a line of its own.
+void showError(const QString &text, QWidget *parent = nullptr);
+// The open-file dialog with a Qt filter ("Name (*.a *.b)"); empty when cancelled.
+QString chooseOpenFile(const QString &filter, QWidget *parent = nullptr);
+// The font dialog preset to font; on confirm font takes the choice and true comes back.
+bool chooseFont(QFont &font, QWidget *parent = nullptr);
+
+} // namespace lorvane

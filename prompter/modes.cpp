@@ -1,0 +1,134 @@
+// Placement of the prompter window, the mirror, rotate and dual-display switches with the
+// marker images, and stepping through the script queue.
+
+#include "unit1.h"
+
+#include "displaymodes.h"
+#include "globals.h"
+#include "htmlview.h"
+#include "imagelists.h"
+#include "placement.h"
+#include "radiogroup.h"
+#include "resourceunit.h"
+#include "unit3.h"
+#include "unit4.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+
+using namespace lorvane;
+
+void TForm1::setform() {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect geo = screen->geometry();
+    const auto taskbar = taskbarFromScreen(geo, screen->availableGeometry());
+    const TForm4 *options = globals().Form4;
+    const bool bottom = options && options->mainformlocation->itemIndex() == 1;
+    const QRect strip = stripGeometry(geo.width(), geo.height(), taskbar, bottom);
+    // The strip is the whole window, frame included.
+    const QMargins frame(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    move(geo.topLeft() + strip.topLeft());
+    resize(std::max(1, strip.width() - frame.left() - frame.right()),
+           std::max(1, strip.height() - frame.top() - frame.bottom()));
+}
+
+void TForm1::flipmarker() {
+    auto &g = globals();
+    TForm3 *remote = g.Form3;
+    const int mtype = g.Form4 ? g.Form4->mtype->itemIndex() : TargetLocal;
+    const int rtype = g.Form4 ? g.Form4->rtype->itemIndex() : TargetLocal;
+    Image1->move(Image1->x(), 0);
+    if (remote)
+        remote->Image1->move(remote->Image1->x(), 0);
+    if (remote && remote->isVisible()) {
+        const RemoteLook look =
+            remoteLook(remoteMirrored(g.mirroron, mtype), remoteRotated(g.rotateon, rtype));
+        remote->remotelayout(look.mirroredLayout);
+        remote->remotemarker(look.picture);
+    }
+    if (g.rotateon) {
+        if (targetsLocal(rtype))
+            placeMarkerAtBottom(Image1, Panel2);
+        if (targetsRemote(rtype) && remote)
+            placeMarkerAtBottom(remote->Image1, remote->Panel2);
+    }
+}
+
+void TForm1::Image2MouseUp() {
+    globals().mirroron = !globals().mirroron;
+    flipmarker();
+    reloadwb();
+    wb1->SetFocus();
+}
+
+void TForm1::Image14MouseUp() {
+    globals().rotateon = !globals().rotateon;
+    flipmarker();
+    reloadwb();
+    wb1->SetFocus();
+}
+
+void TForm1::Image3MouseUp() {
+    auto &g = globals();
+    TForm3 *remote = g.Form3;
+    if (remote) {
+        if (remote->isVisible()) {
+            remote->close();
+        } else {
+            g.mainheight = height();
+            remote->resize(width(), remote->height());
+            remote->setViewWidth(wb1->width() - 17);
+            remote->Image1->resize(remote->Image1->width(), Image1->height());
+            remote->move(frameGeometry().left(), remote->frameGeometry().top());
+            remote->show();
+            flipmarker();
+            reloadwb();
+        }
+    }
+    wb1->SetFocus();
+}
+
+namespace {
+QListWidget *queueList() {
+    TForm4 *options = globals().Form4;
+    return options ? options->ListBox1 : nullptr;
+}
+} // namespace
+
+void TForm1::loadQueueEntry() {
+    auto &g = globals();
+    const QString path = queueList()->item(g.queuepos)->text();
+    if (!loadScriptByKind(path, false))
+        return;
+    g.scriptfile = path;
+    Label4->setText(path);
+    reloadwb();
+    dopause();
+    wb1->SetFocus();
+}
+
+void TForm1::nextscript() {
+    auto &g = globals();
+    const QListWidget *queue = queueList();
+    // The queue does not wrap.
+    if (!queue || queue->count() == 0 || g.queuepos + 1 >= queue->count())
+        return;
+    ++g.queuepos;
+    loadQueueEntry();
+}
+
+void TForm1::prevscript() {
+    auto &g = globals();
+    const QListWidget *queue = queueList();
+    if (!queue || queue->count() == 0 || g.queuepos <= 0)
+        return;
+    --g.queuepos;
+    loadQueueEntry();
+}

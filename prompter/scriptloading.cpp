@@ -1,0 +1,189 @@
+// Opening a script by its kind, building the display pages, the special-character
+// conversion with its progress window, and the display font.
+
+#include "unit1.h"
+
+#include "error.h"
+#include "globals.h"
+#include "htmlview.h"
+#include "linelist.h"
+#include "messagebox.h"
+#include "pagebuilder.h"
+#include "radiogroup.h"
+#include "resourceunit.h"
+#include "richfile.h"
+#include "richtext.h"
+#include "rtftohtml.h"
+#include "settingskeys.h"
+#include "textdecode.h"
+#include "unit3.h"
+#include "unit4.h"
+#include "unit7.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+using namespace lorvane;
+
+namespace {
+// Larger files are refused: building and laying out their page would hold up the show.
+constexpr qint64 MaxScriptBytes = 16 * 1024 * 1024;
+
+// Refuses missing files, folders, empty files and files over the limit before anything
+// is changed.
+void checkScriptFile(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw Error(QStringLiteral("Cannot open file \"%1\". The file does not exist.").arg(path));
+    if (info.isDir())
+        throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(path));
+    if (info.size() > MaxScriptBytes)
+        throw Error(QStringLiteral("Cannot open file \"%1\". Scripts are limited to %2 MB.")
+                        .arg(path)
+                        .arg(MaxScriptBytes / (1024 * 1024)));
+    if (info.size() == 0)
+        throw Error(QStringLiteral("Cannot open file \"%1\". The file is empty.").arg(path));
+}
+
+// The whole file, or an error naming it.
+QByteArray readScriptFile(const QString &path) {
+    checkScriptFile(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
+    return data;
+}
+
+// A text file holds no NUL byte outside UTF-16.
+void requireText(const QString &path, const QByteArray &data) {
+    const TextBom bom = detectBom(data);
+    if (bom != TextBom::Utf16LE && bom != TextBom::Utf16BE && data.contains('\0'))
+        throw Error(QStringLiteral("Cannot open file \"%1\". It is not a text file.").arg(path));
+}
+
+QString upperExtension(const QString &path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot).toUpper();
+}
+} // namespace
+
+bool TForm1::loadScriptByKind(const QString &path, bool resetFontForText) {
+    auto &g = globals();
+    const QString ext = upperExtension(path);
+    if (ext == QLatin1String(".RTF")) {
+        const QByteArray data = readScriptFile(path);
+        myrichedit->setPlainTextMode(false);
+        myrichedit->LoadFromData(data);
+        g.scriptlines = myrichedit->Lines();
+        g.richscript = false;
+    } else if (ext == QLatin1String(".LVS")) {
+        checkScriptFile(path);
+        loadrichfile(*myrichedit, path);
+        QStringList lines;
+        rtftohtm->ConvertToLines(*myrichedit, lines);
+        choploader(lines);
+        g.scriptlines = lines;
+        g.richscript = true;
+    } else if (ext == QLatin1String(".TXT")) {
+        if (resetFontForText) {
+            QFont f(QString::fromLatin1(settings::DefaultFontFace));
+            f.setPointSize(settings::DefaultFontPoints);
+            FontDialog1 = f;
+        }
+        const QByteArray data = readScriptFile(path);
+        requireText(path, data);
+        g.scriptlines = splitLines(decodeText(data));
+        g.richscript = false;
+    } else {
+        showMessage(lorvane::tr(res::UnrecognizedFormat), this);
+        return false;
+    }
+    return true;
+}
+
+void TForm1::openScript(const QString &path) {
+    auto &g = globals();
+    if (!loadScriptByKind(path, true))
+        return;
+    g.scriptfile = path;
+    Label4->setText(path);
+    reloadwb();
+    dopause();
+    wb1->SetFocus();
+}
+
+void TForm1::OpenSimplescript1Click() {
+    const QString filter = lorvane::tr(res::ReadableName) + QStringLiteral(" (*.txt *.rtf *.lvs)");
+    const QString path = chooseOpenFile(filter, this);
+    if (!path.isEmpty())
+        openScript(path);
+}
+
+QStringList &TForm1::convertchars(ConvertDirection direction, QStringList &lines) {
+    TForm7 *progress = globals().Form7;
+    if (!progress)
+        return convertChars(direction, lines, globals().specialchars);
+    progress->centreOn(this);
+    progress->start(int(globals().specialchars.size()));
+    convertChars(direction, lines, globals().specialchars, progress->progressCallback());
+    progress->finish();
+    return lines;
+}
+
+void TForm1::choploader() { lorvane::choploader(globals().scriptlines); }
+
+void TForm1::buildpage(bool mirror, bool rotate) {
+    auto &g = globals();
+    PageOptions options;
+    options.fontFace = FontDialog1.family();
+    options.fontPoints = FontDialog1.pointSize();
+    options.allcaps = g.Form4 && g.Form4->allcaps->itemIndex() == 1;
+    options.scriptfile = g.scriptfile;
+    TForm7 *progress = g.Form7;
+    if (progress) {
+        progress->centreOn(this);
+        progress->start(int(g.specialchars.size()));
+    }
+    g.pagelines = buildPage(g.scriptlines, g.specialchars, mirror, rotate, options,
+                            progress ? progress->progressCallback() : ConvertProgress{});
+    if (progress)
+        progress->finish();
+    QFont f = myrichedit->font();
+    f.setFamily(FontDialog1.family());
+    f.setPointSize(FontDialog1.pointSize());
+    myrichedit->setFont(f);
+}
+
+void TForm1::reloadwb() {
+    auto &g = globals();
+    const int mtype = g.Form4 ? g.Form4->mtype->itemIndex() : 0;
+    const int rtype = g.Form4 ? g.Form4->rtype->itemIndex() : 0;
+    const PageVariants v = pageVariants(g.mirroron, g.rotateon, mtype, rtype, remoteShown());
+    // Both variants pass through pagelines: the main one first, then the remote one.
+    buildpage(v.mainMirror, v.mainRotate);
+    wb1->LoadPageLines(g.pagelines);
+    if (v.buildRemote && g.Form3) {
+        buildpage(v.remoteMirror, v.remoteRotate);
+        g.Form3->wb1->LoadPageLines(g.pagelines);
+    }
+}
+
+void TForm1::Font2Click() {
+    if (globals().richscript) {
+        if (askYesNo(lorvane::tr(res::RichFontQuestion), MessageKind::Information, this))
+            EditScript2Click();
+        return;
+    }
+    QFont chosen = FontDialog1;
+    if (chooseFont(chosen, this)) {
+        FontDialog1 = chosen;
+        reloadwb();
+    }
+    doreset();
+    wb1->SetFocus();
+}
