@@ -1,0 +1,31 @@
+#pragma once
+// RTF reader: turns an RTF document into the content of a QTextDocument.
+//
+// Character formats carry the face (font families), size in points, colour (no foreground
+// brush = automatic colour), bold, italic, underline and strike-out, plus the font's
+// character set and pitch in the user properties below. Paragraphs carry their alignment;
+// bulleted and numbered paragraphs belong to a QTextList (disc or decimal).
+
+#include <QByteArray>
+#include <QTextFormat>
+
+class QTextDocument;
+
+namespace lorvane {
+
+// RTF \fcharset and \fprq values of a run's font.
+inline constexpr int kCharsetProperty = QTextFormat::UserProperty + 1;
+inline constexpr int kPitchProperty = QTextFormat::UserProperty + 2;
+
+// Paragraph numbering as the control reports it.
+enum class Numbering { None, Bullet, Arabic };
+
+// True when the data starts like an RTF document ("{\rtf").
+bool looksLikeRtf(const QByteArray &data);
+
+// Replaces the content of doc with the RTF document in data. Returns false, leaving doc
+// untouched, when the data is not RTF. Damaged RTF reads as far as it makes sense; the
+// reader never fails on it.
+bool readRtf(const QByteArray &data, QTextDocument *doc);
+
+} // namespace lorvane

@@ -1,0 +1,283 @@
+// libs: lorvane_pipeline
+// The RTF reader against the shared corpus of real files, plus formatting checks.
+//
+// Comparison policy. Each X.txt is LibreOffice's plain-text export of X.rtf (checked against
+// other tools). Where that export adds things of its own, both sides are normalised:
+// - runs of spaces, tabs and U+2006 become one space and lines are trimmed (LibreOffice
+//   writes leading spaces as U+2006 + space, and indents list labels);
+// - empty lines are dropped (the tools disagree on empty paragraphs around tables and at
+//   the end of the document);
+// - LibreOffice writes the label of a list paragraph ("•", "1.", "a.") before its text when
+//   the file has a list table; our control keeps labels as paragraph numbering, not text.
+//   A leading label word is removed from every line on both sides (list structure is
+//   checked by bulletsAndNumbers).
+// Our policies on the points TOOL-BUGS.md leaves open:
+// - hidden text (\v) is kept as ordinary text, as LibreOffice and the expected text do;
+// - \caps text stays as written;
+// - a byte before "{\rtf1" means the data is not RTF: the control then loads it as plain
+//   text, which is what the expected text shows (the raw file);
+// - a broken \'hh escape is dropped together with its two characters;
+// - table cells become paragraphs of their own; the expected text of
+//   edge/pandoc-table-simple comes from unrtf, which puts a row on one line, so that file
+//   is compared word by word.
+
+#include "rtfreader.h"
+#include "testmain.h"
+#include "textdecode.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QtTest>
+
+using namespace lorvane;
+
+namespace {
+
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString normalise(QString line) {
+    line.replace(QChar(0x2006), QLatin1Char(' '));
+    line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    static const QRegularExpression spaces(QStringLiteral(" {2,}"));
+    line.replace(spaces, QStringLiteral(" "));
+    line = line.trimmed();
+    static const QRegularExpression label(QStringLiteral(
+        "^([\\x{2022}\\x{25E6}\\x{25AA}\\x{2013}-]|[0-9]+[.)]|[a-zA-Z][.)]|[ivxlcdmIVXLCDM]{1,6}[.)])( |$)"));
+    return line.remove(label);
+}
+
+// Our document's lines: one per paragraph, \line breaks splitting too.
+QStringList documentLines(const QTextDocument &doc) {
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        out += b.text().split(QChar::LineSeparator);
+    return out;
+}
+
+QStringList significant(const QStringList &lines) {
+    QStringList out;
+    for (const QString &l : lines) {
+        const QString n = normalise(l);
+        if (!n.isEmpty())
+            out.append(n);
+    }
+    return out;
+}
+
+QTextCharFormat formatAt(const QTextDocument &doc, const QString &text) {
+    const QTextCursor found = doc.find(text);
+    if (found.isNull())
+        return {};
+    QTextCursor c(const_cast<QTextDocument *>(&doc));
+    c.setPosition(found.selectionStart() + 1);
+    return c.charFormat();
+}
+
+QTextBlock blockWith(const QTextDocument &doc, const QString &text) {
+    const QTextCursor found = doc.find(text);
+    return found.isNull() ? QTextBlock() : found.block();
+}
+
+} // namespace
+
+class TestRtfReader : public QObject {
+    Q_OBJECT
+private slots:
+    void corpus_data();
+    void corpus();
+    void formattingLibreOffice();
+    void formattingRichEdit();
+    void bulletsAndNumbers();
+    void snippets_data();
+    void snippets();
+    void notRtf();
+};
+
+void TestRtfReader::corpus_data() {
+    QTest::addColumn<QString>("rel");
+    const QString root = lorvanetest::corpusPath(QString());
+    QDirIterator it(root, {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files.append(QDir(root).relativeFilePath(it.next()));
+    files.sort();
+    QVERIFY2(files.size() >= 30, "the RTF corpus is missing");
+    for (const QString &rel : files)
+        QTest::newRow(rel.toUtf8().constData()) << rel;
+}
+
+void TestRtfReader::corpus() {
+    QFETCH(QString, rel);
+    const QByteArray data = readAll(lorvanetest::corpusPath(rel));
+    QString txtPath = lorvanetest::corpusPath(rel);
+    txtPath.chop(4);
+    const QStringList expectedRaw =
+        QString::fromUtf8(readAll(txtPath + QStringLiteral(".txt"))).split(QLatin1Char('\n'));
+
+    QTextDocument doc;
+    if (rel == QLatin1String("edge/rtfpipe-malformed-0.rtf")) {
+        // Not RTF: the control's plain-text fallback gives the raw file.
+        QVERIFY(!readRtf(data, &doc));
+        QCOMPARE(significant(decodeText(data).split(QLatin1Char('\n'))),
+                 significant(expectedRaw));
+        return;
+    }
+    QVERIFY(readRtf(data, &doc));
+    const QStringList ours = documentLines(doc);
+
+    if (rel == QLatin1String("edge/pandoc-table-simple.rtf")) {
+        QStringList words;
+        for (const QString &l : ours)
+            words += normalise(l).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QCOMPARE(words, significant(expectedRaw).join(QLatin1Char(' ')).split(QLatin1Char(' ')));
+        return;
+    }
+
+    QCOMPARE(significant(ours), significant(expectedRaw));
+}
+
+void TestRtfReader::formattingLibreOffice() {
+    QTextDocument doc;
+    QVERIFY(readRtf(readAll(lorvanetest::corpusPath("generated/libreoffice-7.4-script.rtf")),
+                    &doc));
+    const QTextBlock title = blockWith(doc, QStringLiteral("Centred blue"));
+    QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QTextCharFormat t = formatAt(doc, QStringLiteral("Centred blue"));
+    QCOMPARE(t.fontPointSize(), 20.0);
+    QCOMPARE(t.foreground().color(), QColor(0, 0, 255));
+
+    QVERIFY(formatAt(doc, QStringLiteral("bold")).fontWeight() >= QFont::Bold);
+    QVERIFY(formatAt(doc, QStringLiteral("italic")).fontItalic());
+    QVERIFY(formatAt(doc, QStringLiteral("underline")).fontUnderline());
+    QVERIFY(formatAt(doc, QStringLiteral("strike-out")).fontStrikeOut());
+    QCOMPARE(formatAt(doc, QStringLiteral("red text")).foreground().color(), QColor(255, 0, 0));
+    const QTextCharFormat mono = formatAt(doc, QStringLiteral("mono 10pt"));
+    QCOMPARE(mono.fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(mono.fontPointSize(), 10.0);
+    QVERIFY(!formatAt(doc, QStringLiteral("Plain left")).fontItalic());
+
+    QCOMPARE(blockWith(doc, QStringLiteral("Right-aligned")).blockFormat().alignment() &
+                 Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+    QCOMPARE(blockWith(doc, QStringLiteral("Justified")).blockFormat().alignment() &
+                 Qt::AlignHorizontal_Mask,
+             Qt::AlignJustify);
+    QCOMPARE(blockWith(doc, QStringLiteral("Last paragraph")).blockFormat().alignment() &
+                 Qt::AlignHorizontal_Mask,
+             Qt::AlignLeft);
+    // Emoji written as a surrogate pair of \u words under \uc0.
+    QVERIFY(doc.toPlainText().contains(QString::fromUtf8("\xF0\x9F\x98\x80")));
+}
+
+void TestRtfReader::formattingRichEdit() {
+    QTextDocument doc;
+    QVERIFY(readRtf(readAll(lorvanetest::corpusPath("richedit/msftedit-hyperlink-field.rtf")),
+                    &doc));
+    QCOMPARE(blockWith(doc, QStringLiteral("should be centered")).blockFormat().alignment() &
+                 Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+    // Text in colour 0 of the table is automatic: no foreground of its own.
+    QCOMPARE(formatAt(doc, QStringLiteral("This is a document")).foreground().style(),
+             Qt::NoBrush);
+
+    QTextDocument tx;
+    QVERIFY(readRtf(readAll(lorvanetest::corpusPath("other/txtextcontrol-tx-rtf32.rtf")), &tx));
+    QCOMPARE(formatAt(tx, QStringLiteral("Hellou")).fontFamilies().toStringList().value(0),
+             QStringLiteral("Verdana"));
+    QCOMPARE(formatAt(tx, QStringLiteral("Hellou")).fontPointSize(), 18.0);
+    QCOMPARE(formatAt(tx, QStringLiteral("strikethrough")).fontStrikeOut(), true);
+    QCOMPARE(formatAt(tx, QStringLiteral("underlined vs")).fontUnderline(), true);
+    QCOMPARE(formatAt(tx, QStringLiteral("italic+")).fontItalic(), true);
+    QVERIFY(formatAt(tx, QStringLiteral("italic+")).fontWeight() >= QFont::Bold);
+    QVERIFY(formatAt(tx, QStringLiteral(", normal")).fontWeight() < QFont::Bold);
+    QCOMPARE(formatAt(tx, QStringLiteral("Hellou")).property(kCharsetProperty).toInt(), 0);
+    QCOMPARE(formatAt(tx, QStringLiteral("Hellou")).property(kPitchProperty).toInt(), 2);
+}
+
+void TestRtfReader::bulletsAndNumbers() {
+    QTextDocument doc;
+    QVERIFY(readRtf(
+        readAll(lorvanetest::corpusPath("richedit/wordpad-riched20-bullets-numbered.rtf")), &doc));
+    const auto style = [&](const QString &text) {
+        const QTextBlock b = blockWith(doc, text);
+        return b.textList() ? b.textList()->format().style() : QTextListFormat::ListStyleUndefined;
+    };
+    QCOMPARE(style(QStringLiteral("Paragraph 2")), QTextListFormat::ListStyleUndefined);
+    QCOMPARE(style(QStringLiteral("Bullet 2")), QTextListFormat::ListDisc);
+    QCOMPARE(style(QStringLiteral("List 2")), QTextListFormat::ListDecimal);
+    QCOMPARE(blockWith(doc, QStringLiteral("Bullet 2")).textList(),
+             blockWith(doc, QStringLiteral("Bullet")).textList());
+
+    // The \ls/\listtext form with a list table.
+    QTextDocument lo;
+    QVERIFY(readRtf(readAll(lorvanetest::corpusPath("generated/libreoffice-7.4-script.rtf")),
+                    &lo));
+    const QTextBlock first = blockWith(lo, QStringLiteral("First bullet"));
+    QVERIFY(first.textList());
+    QCOMPARE(first.textList()->format().style(), QTextListFormat::ListDisc);
+    const QTextBlock numbered = blockWith(lo, QStringLiteral("Numbered one"));
+    QVERIFY(numbered.textList());
+    QCOMPARE(numbered.textList()->format().style(), QTextListFormat::ListDecimal);
+    QVERIFY(!blockWith(lo, QStringLiteral("Last paragraph")).textList());
+}
+
+void TestRtfReader::snippets_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("uc scoped to group") << QByteArray("{\\rtf1 {\\uc2\\u228\\'E8a}b\\u233?c}")
+                                        << QString::fromUtf8("äbéc");
+    QTest::newRow("negative u") << QByteArray("{\\rtf1 \\u-3913?}") << QString(QChar(0xF0B7));
+    QTest::newRow("lone surrogate") << QByteArray("{\\rtf1 a\\u55357?b}")
+                                    << QString::fromUtf8("a\xEF\xBF\xBD" "b");
+    QTest::newRow("ansicpg1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0}")
+                                 << QString::fromUtf8("Пр");
+    QTest::newRow("dbcs trail as literal")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset128 MS;}}\\f1 \\'83e\\'83X\\'83g}")
+        << QString::fromUtf8("テスト");
+    QTest::newRow("missing final brace") << QByteArray("{\\rtf1 one\\par two")
+                                         << QStringLiteral("one\ntwo");
+    QTest::newRow("bytes after end") << QByteArray("{\\rtf1 one}trailing\\par more")
+                                     << QStringLiteral("one");
+    QTest::newRow("final par adds no paragraph") << QByteArray("{\\rtf1 a\\par\\par}")
+                                                 << QStringLiteral("a\n");
+    QTest::newRow("bin skipped") << QByteArray("{\\rtf1 a{\\pict\\bin3 }{}b}c}")
+                                 << QStringLiteral("ac");
+    QTest::newRow("field result kept")
+        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}.}")
+        << QStringLiteral("link.");
+    QTest::newRow("line and tab") << QByteArray("{\\rtf1 a\\line b\\tab c}")
+                                  << QStringLiteral("a\u2028b\tc");
+    QTest::newRow("huge numbers") << QByteArray("{\\rtf1 \\fs99999999999999\\u99999999999?a\\'}")
+                                  << QStringLiteral("a");
+}
+
+void TestRtfReader::snippets() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QTextDocument doc;
+    QVERIFY(readRtf(rtf, &doc));
+    QStringList blocks;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        blocks.append(b.text());
+    QCOMPARE(blocks.join(QLatin1Char('\n')), text);
+}
+
+void TestRtfReader::notRtf() {
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("kept"));
+    QVERIFY(!readRtf(QByteArray("plain text"), &doc));
+    QVERIFY(!readRtf(QByteArray(" {\\rtf1 x}"), &doc));
+    QCOMPARE(doc.toPlainText(), QStringLiteral("kept"));
+}
+
+QTEST_MAIN(TestRtfReader)
+#include "tst_rtfreader.moc"
