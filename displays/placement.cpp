@@ -1,5 +1,7 @@
 #include "placement.h"
 
+#include <algorithm>
+
 namespace lorvane {
 
 std::optional<TaskbarReport> taskbarFromScreen(const QRect &screen, const QRect &available) {
@@ -45,6 +47,8 @@ QRect stripGeometry(int w, int h, const std::optional<TaskbarReport> &taskbar, b
         top = taskbar && taskbar->edge == TaskbarEdge::Bottom ? T - 251 : h - StripHeight;
     else
         top = taskbar && taskbar->edge == TaskbarEdge::Top ? B + 1 : 0;
+    // On a screen lower than the strip the window's top (and its caption) stays on screen.
+    top = std::max(top, 0);
     return QRect(left, top, width, StripHeight);
 }
 
