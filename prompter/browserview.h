@@ -1,0 +1,57 @@
+#pragma once
+// The HTML view the displays use: display pages go to our own renderer, addresses to a web
+// engine view made the first time an address is shown (the engine is costly to start).
+// Every operation goes to the backend that shows the current page.
+
+#include "htmlview.h"
+
+class QPrinter;
+class QStackedLayout;
+
+namespace lorvane {
+
+class DisplayRenderer;
+class WebBackend;
+
+class BrowserView : public HtmlView {
+    Q_OBJECT
+public:
+    // The local view shows scroll bars; the remote view shows none. Neither has a context
+    // menu or text selection.
+    explicit BrowserView(bool localView, QWidget *parent = nullptr);
+
+    void LoadPageLines(const QStringList &lines) override;
+    void GoToAddress(const QString &address) override;
+    // "about:blank" for a display page, the address for a web page.
+    QString PageAddress() const override;
+    int ScrollOffset() const override;
+    void ScrollHome() override;
+    void ScrollEnd() override;
+    void ScrollToPoint(int x, int y) override;
+    void WaitLoaded() override;
+    bool IsLoaded() const override;
+    void ShowPrintPreview() override;
+    void SetFocus() override;
+
+    bool isLocalView() const { return m_local; }
+    DisplayRenderer *renderer() const { return m_renderer; }
+    // Null until the first address is shown.
+    WebBackend *webBackend() const { return m_web; }
+    bool showsAddress() const { return m_webActive; }
+    // Print settings of the view: portrait, margins of 19.05 mm.
+    static void setUpPrinter(QPrinter *printer);
+    // Prints the page shown.
+    void printPage(QPrinter *printer);
+
+private:
+    WebBackend *ensureWeb();
+    void showRenderer();
+
+    bool m_local;
+    QStackedLayout *m_stack;
+    DisplayRenderer *m_renderer;
+    WebBackend *m_web = nullptr;
+    bool m_webActive = false;
+};
+
+} // namespace lorvane

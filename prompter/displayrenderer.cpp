@@ -1,0 +1,463 @@
+#include "displayrenderer.h"
+
+#include "linelist.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace lorvane {
+
+void installDisplayRendererAccessibility();
+
+namespace {
+
+bool g_quitSeen = false;
+
+void watchForQuit() {
+    static bool connected = false;
+    if (connected || !QCoreApplication::instance()) return;
+    connected = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     [] { g_quitSeen = true; });
+}
+
+// Reads the declarations of every style rule whose selector list names body.
+void applyBodyStyle(const QString &css, DisplayPage &page) {
+    const QStringList rules = css.split(QLatin1Char('}'));
+    for (const QString &rule : rules) {
+        const qsizetype brace = rule.indexOf(QLatin1Char('{'));
+        if (brace < 0) continue;
+        bool forBody = false;
+        for (const QString &sel : rule.left(brace).split(QLatin1Char(',')))
+            forBody =
+                forBody || sel.trimmed().compare(QLatin1String("body"), Qt::CaseInsensitive) == 0;
+        if (!forBody) continue;
+        for (const QString &decl : rule.mid(brace + 1).split(QLatin1Char(';'))) {
+            const qsizetype colon = decl.indexOf(QLatin1Char(':'));
+            if (colon < 0) continue;
+            const QString name = decl.left(colon).trimmed().toLower();
+            const QString value = decl.mid(colon + 1).trimmed();
+            if (name == QLatin1String("font-family")) {
+                QStringList families;
+                for (QString f : value.split(QLatin1Char(','))) {
+                    f = f.trimmed();
+                    f.remove(QLatin1Char('"'));
+                    f.remove(QLatin1Char('\''));
+                    if (!f.isEmpty()) families << f;
+                }
+                if (!families.isEmpty()) {
+                    page.font.setFamily(families.first());
+                    page.font.setFamilies(families);
+                }
+            } else if (name == QLatin1String("font-size")) {
+                static const QRegularExpression sizeRe(
+                    QStringLiteral("^([0-9]*\\.?[0-9]+)\\s*(px|pt)?$"),
+                    QRegularExpression::CaseInsensitiveOption);
+                const auto m = sizeRe.match(value);
+                const double size = m.hasMatch() ? m.captured(1).toDouble() : 0;
+                if (size <= 0) continue;
+                if (m.captured(2).compare(QLatin1String("pt"), Qt::CaseInsensitive) == 0)
+                    page.font.setPointSizeF(size);
+                else
+                    page.font.setPixelSize(std::max(1, int(std::lround(size))));
+            } else if (name == QLatin1String("color")) {
+                const QColor c(value);
+                if (c.isValid()) page.textColor = c;
+            } else if (name == QLatin1String("background-color") ||
+                       name == QLatin1String("background")) {
+                const QColor c(value);
+                if (c.isValid()) page.backgroundColor = c;
+            }
+        }
+    }
+}
+
+// Rewrites the tags of the body that Qt's HTML subset reads differently from a browser.
+QString adaptBody(const QString &body) {
+    static const QRegularExpression tagRe(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)([^>]*)>"));
+    QString out;
+    out.reserve(body.size() + 64);
+    int listDepth = 0;
+    bool bareItem = false; // inside an <li> we gave a list of its own
+    qsizetype pos = 0;
+    auto it = tagRe.globalMatch(body);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += QStringView(body).mid(pos, m.capturedStart() - pos);
+        pos = m.capturedEnd();
+        const bool closing = !m.capturedView(1).isEmpty();
+        const QString name = m.captured(2).toLower();
+        if (name == QLatin1String("strike")) {
+            out += closing ? QStringLiteral("</s>") : QStringLiteral("<s") + m.captured(3) + u'>';
+        } else if (name == QLatin1String("li") && listDepth == 0) {
+            if (bareItem) out += QStringLiteral("</li></ul>");
+            bareItem = !closing;
+            if (!closing) out += QStringLiteral("<ul><li") + m.captured(3) + u'>';
+        } else {
+            if (name == QLatin1String("ul") || name == QLatin1String("ol"))
+                listDepth = std::max(0, listDepth + (closing ? -1 : 1));
+            out += m.capturedView(0);
+        }
+    }
+    out += QStringView(body).mid(pos);
+    if (bareItem) out += QStringLiteral("</li></ul>");
+    return out;
+}
+
+} // namespace
+
+bool applicationShuttingDown() {
+    watchForQuit();
+    return g_quitSeen || QCoreApplication::closingDown() || !QCoreApplication::instance();
+}
+
+void runEventsUntil(const std::function<bool()> &done) {
+    if (done() || applicationShuttingDown()) return;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || applicationShuttingDown()) loop.quit();
+    });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop,
+                     &QEventLoop::quit);
+    tick.start();
+    loop.exec();
+}
+
+int virtualKeyCode(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return qtKey;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return 0x08;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 0x0D;
+    case Qt::Key_Shift:
+        return 0x10;
+    case Qt::Key_Control:
+        return 0x11;
+    case Qt::Key_Alt:
+        return 0x12;
+    case Qt::Key_Pause:
+        return 0x13;
+    case Qt::Key_CapsLock:
+        return 0x14;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Print:
+        return 0x2C;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Delete:
+        return 0x2E;
+    case Qt::Key_Meta:
+        return 0x5B;
+    case Qt::Key_Menu:
+        return 0x5D;
+    case Qt::Key_NumLock:
+        return 0x90;
+    case Qt::Key_ScrollLock:
+        return 0x91;
+    default:
+        return qtKey;
+    }
+}
+
+DisplayPage parseDisplayPage(const QString &html) {
+    DisplayPage page;
+    page.font.setPixelSize(16);
+
+    static const QRegularExpression styleRe(QStringLiteral("<style\\b[^>]*>(.*?)</style\\s*>"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    auto styles = styleRe.globalMatch(html);
+    while (styles.hasNext()) {
+        QString css = styles.next().captured(1);
+        css.remove(QLatin1String("<!--"));
+        css.remove(QLatin1String("-->"));
+        applyBodyStyle(css, page);
+    }
+
+    static const QRegularExpression bodyRe(QStringLiteral("<body\\b[^>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression mirrorRe(QStringLiteral("mirror\\s*=\\s*1\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression turnRe(QStringLiteral("rotation\\s*=\\s*2\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    qsizetype start = 0;
+    const auto body = bodyRe.match(html);
+    if (body.hasMatch()) {
+        page.mirror = mirrorRe.match(body.capturedView(0)).hasMatch();
+        page.turn = turnRe.match(body.capturedView(0)).hasMatch();
+        start = body.capturedEnd();
+    } else {
+        const qsizetype headEnd = html.indexOf(QLatin1String("</head>"), 0, Qt::CaseInsensitive);
+        if (headEnd >= 0) start = headEnd + 7;
+    }
+    qsizetype end = html.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
+    if (end < start) end = html.lastIndexOf(QLatin1String("</html>"), -1, Qt::CaseInsensitive);
+    if (end < start) end = html.size();
+
+    QString content = html.mid(start, end - start);
+    if (!body.hasMatch()) {
+        // A page without head or body: drop what Qt would show as text.
+        static const QRegularExpression preambleRe(
+            QStringLiteral("<!DOCTYPE[^>]*>|</?html\\b[^>]*>"),
+            QRegularExpression::CaseInsensitiveOption);
+        content.remove(preambleRe);
+    }
+    page.bodyHtml =
+        QStringLiteral("<html><body>") + adaptBody(content) + QStringLiteral("</body></html>");
+    return page;
+}
+
+DisplayRenderer::DisplayRenderer(bool localView, QWidget *parent)
+    : QAbstractScrollArea(parent), m_doc(new QTextDocument(this)) {
+    watchForQuit();
+    installDisplayRendererAccessibility();
+    m_page.font.setPixelSize(16);
+    m_doc->setUndoRedoEnabled(false);
+    m_doc->setDocumentMargin(8); // a browser's body margin
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(localView ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+    setFocusPolicy(Qt::StrongFocus);
+    // We fill every pixel ourselves.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    verticalScrollBar()->setRange(0, 0);
+}
+
+DisplayRenderer::~DisplayRenderer() = default;
+
+void DisplayRenderer::LoadPageLines(const QStringList &lines) {
+    loadPage(joinLines(lines));
+}
+
+void DisplayRenderer::loadPage(const QString &html) {
+    m_source = html;
+    m_loading = true;
+    const quint64 generation = ++m_generation;
+    // Like a browser, the page completes on a later turn of the event loop; a newer load
+    // before then replaces this one.
+    QMetaObject::invokeMethod(
+        this, [this, generation] { finishLoad(generation); }, Qt::QueuedConnection);
+}
+
+void DisplayRenderer::finishLoad(quint64 generation) {
+    if (generation != m_generation) return;
+    const QString oldText = m_hasPage ? plainText() : QString();
+    m_page = parseDisplayPage(m_source);
+    m_doc->setDefaultFont(m_page.font);
+    m_doc->setHtml(m_page.bodyHtml);
+    m_loading = false;
+    m_hasPage = true;
+    m_offset = 0;
+    relayout();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent ev(this, 0, oldText, plainText());
+        QAccessible::updateAccessibility(&ev);
+    }
+    emit documentComplete();
+}
+
+int DisplayRenderer::documentHeight() const {
+    return int(std::ceil(m_doc->size().height()));
+}
+
+int DisplayRenderer::maxOffset() const {
+    if (!m_hasPage) return 0;
+    return std::max(0, documentHeight() - viewport()->height());
+}
+
+void DisplayRenderer::relayout() {
+    m_doc->setTextWidth(viewport()->width());
+    if (!m_hasPage) return;
+    const int maxOff = maxOffset();
+    m_offset = std::clamp(m_offset, 0, maxOff);
+    QScrollBar *bar = verticalScrollBar();
+    const QSignalBlocker block(bar);
+    bar->setRange(0, maxOff);
+    bar->setPageStep(std::max(1, viewport()->height()));
+    bar->setSingleStep(std::max(1, QFontMetrics(m_page.font).lineSpacing()));
+    bar->setValue(m_offset);
+}
+
+int DisplayRenderer::ScrollOffset() const {
+    return m_hasPage ? m_offset : -1;
+}
+
+void DisplayRenderer::setOffset(int y) {
+    if (!m_hasPage) return;
+    y = std::clamp(y, 0, maxOffset());
+    if (y == m_offset) return;
+    m_offset = y;
+    {
+        const QSignalBlocker block(verticalScrollBar());
+        verticalScrollBar()->setValue(y);
+    }
+    // update() only: any number of scrolls within one frame make one paint.
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent ev(this, m_offset);
+        QAccessible::updateAccessibility(&ev);
+    }
+    emit offsetChanged(m_offset);
+}
+
+void DisplayRenderer::ScrollHome() {
+    WaitLoaded();
+    setOffset(0);
+}
+
+void DisplayRenderer::ScrollEnd() {
+    WaitLoaded();
+    setOffset(documentHeight());
+}
+
+void DisplayRenderer::ScrollToPoint(int, int y) {
+    WaitLoaded();
+    setOffset(y);
+}
+
+void DisplayRenderer::WaitLoaded() {
+    runEventsUntil([this] { return !m_loading; });
+}
+
+QString DisplayRenderer::plainText() const {
+    return m_doc->toPlainText();
+}
+
+QTransform DisplayRenderer::documentToViewport() const {
+    const qreal w = viewport()->width();
+    const qreal y = std::max(0, m_offset);
+    // A turned page is the whole page point-reflected: at the largest offset its first line
+    // stands upside down at the bottom of the viewport.
+    const qreal extent = std::max(documentHeight(), viewport()->height());
+    const bool flipX = m_page.mirror != m_page.turn;
+    return QTransform(flipX ? -1 : 1, 0, 0, m_page.turn ? -1 : 1, flipX ? w : 0,
+                      m_page.turn ? extent - y : -y);
+}
+
+void DisplayRenderer::paintEvent(QPaintEvent *event) {
+    QPainter p(viewport());
+    p.fillRect(event->rect(), m_page.backgroundColor);
+    if (!m_hasPage) return;
+    const QTransform t = documentToViewport();
+    p.setTransform(t);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette = palette();
+    ctx.palette.setColor(QPalette::Text, m_page.textColor);
+    ctx.clip = t.inverted().mapRect(QRectF(event->rect()));
+    m_doc->documentLayout()->draw(&p, ctx);
+}
+
+void DisplayRenderer::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+    viewport()->update();
+}
+
+void DisplayRenderer::scrollContentsBy(int, int) {
+    // The scroll bar moved (dragged, wheel, keys): it holds the new offset.
+    if (!m_hasPage) return;
+    setOffset(verticalScrollBar()->value());
+}
+
+void DisplayRenderer::keyPressEvent(QKeyEvent *event) {
+    emit keyDown(virtualKeyCode(event->key()), event->modifiers());
+    switch (event->key()) {
+    case Qt::Key_Home:
+        ScrollHome();
+        break;
+    case Qt::Key_End:
+        ScrollEnd();
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        break;
+    }
+    // The view had the key; it does not travel on to the window around it.
+    event->accept();
+}
+
+void DisplayRenderer::mousePressEvent(QMouseEvent *event) {
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        emit clicked(event->button(), event->position().toPoint());
+    event->accept();
+}
+
+void DisplayRenderer::mouseDoubleClickEvent(QMouseEvent *event) {
+    // The second press of a double click is a press like any other.
+    mousePressEvent(event);
+}
+
+void DisplayRenderer::printPage(QPrinter *printer) const {
+    const std::unique_ptr<QTextDocument> copy(m_doc->clone());
+    copy->setDefaultFont(m_page.font);
+    // Paper is white: text in the display's own colour would vanish, so it prints black.
+    QList<QPair<int, int>> light;
+    for (QTextBlock b = copy->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QBrush fg = f.charFormat().foreground();
+            if (fg.style() != Qt::NoBrush && fg.color() == m_page.textColor)
+                light.append({f.position(), f.length()});
+        }
+    }
+    QTextCharFormat black;
+    black.setForeground(Qt::black);
+    for (const auto &[pos, len] : light) {
+        QTextCursor c(copy.get());
+        c.setPosition(pos);
+        c.setPosition(pos + len, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(black);
+    }
+    copy->print(printer);
+}
+
+} // namespace lorvane

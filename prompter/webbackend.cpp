@@ -1,0 +1,187 @@
+#include "webbackend.h"
+
+#include "displayrenderer.h"
+
+#include <QChildEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace lorvane {
+
+namespace {
+
+// The largest vertical offset of the page, in CSS pixels.
+const QString kExtentScript = QStringLiteral(
+    "Math.max(0, Math.max(document.documentElement ? document.documentElement.scrollHeight : 0,"
+    " document.body ? document.body.scrollHeight : 0) - window.innerHeight)");
+
+// Our scripts run apart from the page's own, so they work whatever the page does.
+constexpr quint32 kWorld = QWebEngineScript::ApplicationWorld;
+
+} // namespace
+
+WebBackend::WebBackend(bool localView, QWidget *parent) : QWebEngineView(parent) {
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    page()->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, localView);
+    page()->setBackgroundColor(Qt::black);
+    connect(this, &QWebEngineView::loadStarted, this, &WebBackend::onLoadStarted);
+    connect(this, &QWebEngineView::loadFinished, this, &WebBackend::onLoadFinished);
+    connect(page(), &QWebEnginePage::contentsSizeChanged, this, [this] {
+        if (m_hasPage) measure();
+    });
+    for (QObject *child : children())
+        watch(child);
+}
+
+void WebBackend::GoToAddress(const QString &address) {
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty()) return;
+    const QFileInfo info(trimmed);
+    const QUrl url = info.isDir() ? QUrl::fromLocalFile(info.absoluteFilePath())
+                                  : QUrl::fromUserInput(trimmed, QDir::currentPath());
+    m_loading = true;
+    load(url);
+}
+
+QString WebBackend::PageAddress() const {
+    return url().toString();
+}
+
+int WebBackend::ScrollOffset() const {
+    if (!m_hasPage) return -1;
+    return m_maxOffset >= 0 ? std::clamp(m_offset, 0, m_maxOffset) : std::max(0, m_offset);
+}
+
+void WebBackend::ScrollHome() {
+    ScrollToPoint(0, 0);
+}
+
+void WebBackend::ScrollEnd() {
+    ScrollToPoint(0, INT_MAX / 2);
+}
+
+void WebBackend::ScrollToPoint(int x, int y) {
+    WaitLoaded();
+    if (!m_hasPage) return;
+    m_offset = std::max(0, y);
+    if (m_maxOffset >= 0) m_offset = std::min(m_offset, m_maxOffset);
+    m_target = QPoint(std::max(0, x), m_offset);
+    m_targetWaiting = true;
+    sendScroll();
+}
+
+void WebBackend::sendScroll() {
+    if (m_inFlight || !m_targetWaiting) return;
+    m_inFlight = true;
+    m_targetWaiting = false;
+    const QString script = QStringLiteral("window.scrollTo(%1, %2); %3")
+                               .arg(m_target.x())
+                               .arg(m_target.y())
+                               .arg(kExtentScript);
+    const quint64 generation = m_pageGeneration;
+    page()->runJavaScript(script, kWorld, [self = QPointer(this), generation](const QVariant &v) {
+        if (!self || generation != self->m_pageGeneration) return;
+        self->m_inFlight = false;
+        self->takeExtent(v);
+        self->sendScroll();
+    });
+}
+
+void WebBackend::WaitLoaded() {
+    runEventsUntil([this] { return !m_loading; });
+}
+
+void WebBackend::onLoadStarted() {
+    ++m_pageGeneration;
+    m_loading = true;
+    m_inFlight = false;
+    m_targetWaiting = false;
+    m_offset = 0;
+}
+
+void WebBackend::onLoadFinished() {
+    // The page counts as complete once its height is known, so that whoever handles the
+    // completion can scroll to its end at once.
+    const quint64 generation = m_pageGeneration;
+    page()->runJavaScript(kExtentScript, kWorld,
+                          [self = QPointer(this), generation](const QVariant &v) {
+                              if (!self || generation != self->m_pageGeneration) return;
+                              self->takeExtent(v);
+                              self->m_hasPage = true;
+                              self->m_loading = false;
+                              emit self->documentComplete();
+                          });
+}
+
+void WebBackend::measure() {
+    const quint64 generation = m_pageGeneration;
+    page()->runJavaScript(kExtentScript, kWorld,
+                          [self = QPointer(this), generation](const QVariant &v) {
+                              if (self && generation == self->m_pageGeneration) self->takeExtent(v);
+                          });
+}
+
+void WebBackend::takeExtent(const QVariant &value) {
+    bool ok = false;
+    const double extent = value.toDouble(&ok);
+    if (ok)
+        m_maxOffset = std::max(0, int(std::lround(extent)));
+    else if (m_maxOffset < 0)
+        m_maxOffset = 0;
+}
+
+void WebBackend::printPage(QPrinter *printer) {
+    bool done = false;
+    const auto connection =
+        connect(this, &QWebEngineView::printFinished, this, [&done](bool) { done = true; });
+    print(printer);
+    runEventsUntil([&done] { return done; });
+    disconnect(connection);
+}
+
+void WebBackend::watch(QObject *child) {
+    if (child->isWidgetType()) child->installEventFilter(this);
+}
+
+bool WebBackend::event(QEvent *event) {
+    // The engine's render widget, which gets the keys and the mouse, comes and goes as
+    // pages load.
+    if (event->type() == QEvent::ChildAdded) watch(static_cast<QChildEvent *>(event)->child());
+    return QWebEngineView::event(event);
+}
+
+bool WebBackend::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        emit keyDown(virtualKeyCode(key->key()), key->modifiers());
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
+            emit clicked(mouse->button(), mapFromGlobal(mouse->globalPosition().toPoint()));
+        break;
+    }
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void WebBackend::resizeEvent(QResizeEvent *event) {
+    QWebEngineView::resizeEvent(event);
+    if (m_hasPage) measure();
+}
+
+} // namespace lorvane
