@@ -287,7 +287,7 @@ void DisplayRenderer::loadPage(const QString &html) {
 
 void DisplayRenderer::finishLoad(quint64 generation) {
     if (generation != m_generation) return;
-    const QString oldText = m_hasPage ? plainText() : QString();
+    const QString oldText = QAccessible::isActive() && m_hasPage ? plainText() : QString();
     m_page = parseDisplayPage(m_source);
     m_doc->setDefaultFont(m_page.font);
     m_doc->setHtml(m_page.bodyHtml);

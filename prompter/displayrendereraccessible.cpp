@@ -63,7 +63,10 @@ public:
         endOffset = std::clamp(endOffset, startOffset, int(all.size()));
         return all.mid(startOffset, endOffset - startOffset);
     }
-    int characterCount() const override { return int(renderer()->plainText().size()); }
+    int characterCount() const override {
+        // The document counts a closing paragraph separator the plain text does not have.
+        return std::max(0, renderer()->document()->characterCount() - 1);
+    }
 
     QRect characterRect(int offset) const override {
         const QRectF docRect = documentCharacterRect(offset);

@@ -7,7 +7,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -18,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTimer>
 
 #include <memory>
 
@@ -438,6 +441,35 @@ private slots:
         QAccessible::setActive(false);
     }
 
+    void printsThePage() {
+        load(displayPage({QStringLiteral("Printed line")}));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        BrowserView::setUpPrinter(&printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        view->printPage(&printer);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        QCOMPARE(printer.pageLayout().margins(QPageLayout::Millimeter).left(), 19.05);
+
+        // The preview opens without a prompt; the test closes it.
+        QString shown;
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                shown = QString::fromLatin1(w->metaObject()->className());
+                w->close();
+            }
+        });
+        closer.start();
+        view->ShowPrintPreview();
+        QCOMPARE(shown, QStringLiteral("QPrintPreviewDialog"));
+    }
+
     void addressesGoToTheWebView() {
         PageServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
@@ -483,6 +515,15 @@ private slots:
         QTRY_COMPARE(clicks.count(), 1);
         QCOMPARE(clicks.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);
 
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("web.pdf"));
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        view->printPage(&printer);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+
         // A display page takes the view back.
         view->LoadPageLines(displayPage(numberedScript(5)));
         QVERIFY(complete.wait(5000));
@@ -490,6 +531,22 @@ private slots:
         QCOMPARE(view->PageAddress(), QStringLiteral("about:blank"));
         QVERIFY(!view->showsAddress());
         QCOMPARE(view->ScrollOffset(), 0);
+    }
+
+    void unreachableAddressStillCompletes() {
+        quint16 port = 0;
+        {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            port = closed.serverPort();
+        }
+        QSignalSpy complete(view.get(), &HtmlView::OnDocumentComplete);
+        view->GoToAddress(QStringLiteral("http://127.0.0.1:%1/none.html").arg(port));
+        view->WaitLoaded();
+        QCOMPARE(complete.count(), 1);
+        QVERIFY(view->IsLoaded());
+        view->ScrollEnd();
+        QVERIFY(view->ScrollOffset() >= 0);
     }
 
     void folderBecomesAFileAddress() {
