@@ -356,7 +356,10 @@ QStringList RichText::Lines() const {
 }
 
 void RichText::SetLines(const QStringList &lines) {
+    // Replacing the whole content is not an edit that can be undone.
     QTextDocument *doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
     doc->clear();
     QTextCursor c(doc);
     c.beginEditBlock();
@@ -365,6 +368,7 @@ void RichText::SetLines(const QStringList &lines) {
     text.replace(QLatin1Char('\v'), QChar::LineSeparator);
     c.insertText(text, m_def);
     c.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
     setCurrentCharFormat(m_def);
     moveCursor(QTextCursor::Start);
 }
