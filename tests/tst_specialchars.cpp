@@ -92,6 +92,8 @@ void TestSpecialChars::convert_data() {
         << false << quotes << QStringList{"&ldquo;Hi&rdquo;"} << QStringList{"\u201cHi\u201d"};
     QTest::newRow("later rules see earlier replacements")
         << true << QStringList{"\tB\tA", "\tC\tB"} << QStringList{"A B"} << QStringList{"C C"};
+    QTest::newRow("text written by a rule is found by later ones")
+        << true << QStringList{"\tB\tA", "\tC\tB"} << QStringList{"A"} << QStringList{"C"};
     QTest::newRow("rules run in file order, not the reverse")
         << true << QStringList{"\tC\tB", "\tB\tA"} << QStringList{"A B"} << QStringList{"B C"};
     QTest::newRow("matches do not overlap, leftmost first")
