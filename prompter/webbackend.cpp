@@ -32,7 +32,6 @@ constexpr quint32 kWorld = QWebEngineScript::ApplicationWorld;
 WebBackend::WebBackend(bool localView, QWidget *parent) : QWebEngineView(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
     page()->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, localView);
-    page()->setBackgroundColor(Qt::black);
     connect(this, &QWebEngineView::loadStarted, this, &WebBackend::onLoadStarted);
     connect(this, &QWebEngineView::loadFinished, this, &WebBackend::onLoadFinished);
     connect(page(), &QWebEnginePage::contentsSizeChanged, this, [this] {
