@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+#include <algorithm>
+
 namespace lorvane::settings {
 
 QFont defaultDisplayFont() {
@@ -20,10 +22,16 @@ QFont readFont(const QSettings &s, const char *key, const QFont &fallback) {
     const QVariant v = s.value(QString::fromLatin1(key));
     if (!v.isValid())
         return fallback;
-    QFont f;
+    // A stored font is "family,points,..." as QFont writes it; anything else is garbage.
     const QString text = v.toString();
-    if (text.isEmpty() || !f.fromString(text) || f.family().isEmpty() || f.pointSize() < 1 ||
-        f.pointSize() > 1638)
+    const QStringList parts = text.split(u',');
+    bool ok = false;
+    const double points = parts.size() >= 2 ? parts[1].toDouble(&ok) : 0;
+    const QString family = parts.value(0).trimmed();
+    const bool printable = std::all_of(family.begin(), family.end(), [](QChar c) { return c.isPrint(); });
+    QFont f;
+    if (!ok || points < 1 || points > 1638 || family.isEmpty() || !printable ||
+        !f.fromString(text))
         return fallback;
     return f;
 }

@@ -49,6 +49,8 @@ struct Globals {
     TForm3 *Form3 = nullptr;
     TForm4 *Form4 = nullptr;
     Taboutform *aboutform = nullptr;
+    // Where specialchars.dat is looked for; empty means the program's own folder.
+    QString tableFolder;
     // The prompter's local display (TForm1's wb1), whose width the remote view follows.
     QWidget *localDisplay = nullptr;
 };

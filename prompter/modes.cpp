@@ -6,6 +6,7 @@
 #include "displaymodes.h"
 #include "globals.h"
 #include "htmlview.h"
+#include "imagebutton.h"
 #include "imagelists.h"
 #include "placement.h"
 #include "radiogroup.h"

@@ -86,7 +86,7 @@ bool TForm1::loadScriptByKind(const QString &path, bool resetFontForText) {
         loadrichfile(*myrichedit, path);
         QStringList lines;
         rtftohtm->ConvertToLines(*myrichedit, lines);
-        choploader(lines);
+        lorvane::choploader(lines);
         g.scriptlines = lines;
         g.richscript = true;
     } else if (ext == QLatin1String(".TXT")) {
@@ -153,10 +153,10 @@ void TForm1::buildpage(bool mirror, bool rotate) {
                             progress ? progress->progressCallback() : ConvertProgress{});
     if (progress)
         progress->finish();
-    QFont f = myrichedit->font();
+    QFont f = myrichedit->Font();
     f.setFamily(FontDialog1.family());
     f.setPointSize(FontDialog1.pointSize());
-    myrichedit->setFont(f);
+    myrichedit->SetFont(f);
 }
 
 void TForm1::reloadwb() {

@@ -6,6 +6,7 @@
 #include "displaymodes.h"
 #include "globals.h"
 #include "htmlview.h"
+#include "imagebutton.h"
 #include "radiogroup.h"
 #include "resourceunit.h"
 #include "unit3.h"

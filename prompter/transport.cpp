@@ -44,7 +44,9 @@ void TForm1::adjustspeed() {
         Timer1->start();
     else
         Timer1->stop();
-    Timer1->setInterval(301 - std::abs(g.scrollspeed));
+    // A speed past the limit (cut back by the slider just below) must not give the timer a
+    // negative interval.
+    Timer1->setInterval(std::max(1, 301 - std::abs(g.scrollspeed)));
     g.scrollforward = g.scrollspeed > 0;
     applyStatusTexts();
     // The slider limits the value; a change runs slideraChange at once, which brings

@@ -217,8 +217,9 @@ void TForm1::FormCreate() {
     setform();
     // 16
     g.specialchars.clear();
-    const QString table =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/specialchars.dat");
+    const QString folder =
+        g.tableFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g.tableFolder;
+    const QString table = folder + QStringLiteral("/specialchars.dat");
     if (QFileInfo(table).isFile())
         g.specialchars = loadSpecialChars(table);
     else
