@@ -245,6 +245,11 @@ private:
     Numbering numbering() const;
     QTextCharFormat format(const CharState &s);
     int currentCp() const;
+    // Font names are in the font's code page, except that symbol fonts have ordinary names.
+    int fontNameCp() const {
+        const int cp = charsetToCp(m_fontCharset, m_ansiCp);
+        return cp == kSymbolCp ? 1252 : cp;
+    }
     void commitFont();
     void commitColor();
 
@@ -710,7 +715,7 @@ void Reader::textChar(char16_t c) {
     case Dest::Body: emitChar(c); break;
     case Dest::FontTable:
         if (!m_fontBytes.isEmpty()) {
-            m_cps.decode(charsetToCp(m_fontCharset, m_ansiCp), m_fontBytes, m_fontName);
+            m_cps.decode(fontNameCp(), m_fontBytes, m_fontName);
             m_fontBytes.clear();
         }
         m_fontName.append(QChar(c));
@@ -876,7 +881,7 @@ void Reader::applyParagraph() {
 void Reader::commitFont() {
     if (m_fontNum >= 0) {
         FontEntry e;
-        m_cps.decode(charsetToCp(m_fontCharset, m_ansiCp), m_fontBytes, m_fontName);
+        m_cps.decode(fontNameCp(), m_fontBytes, m_fontName);
         e.name = m_fontName.trimmed();
         e.charset = m_fontCharset;
         e.pitch = m_fontPitch;
