@@ -5,6 +5,7 @@
 #include "pagebuilder.h"
 #include "program.h"
 #include "radiogroup.h"
+#include "resourceunit.h"
 #include "settingskeys.h"
 
 #include <QGuiApplication>
@@ -31,6 +32,7 @@ private slots:
     void settingsSavedOnClose();
     void statusBarToggle();
     void errorReport();
+    void germanWindow();
 };
 
 void TestPrompter::startUpState() {
@@ -184,6 +186,19 @@ void TestPrompter::errorReport() {
     QTRY_COMPARE(p.messages.size(), 2);
     QCOMPARE(p.messages.last(), QStringLiteral("from an event"));
     QVERIFY(p.form1->isVisible());
+}
+
+void TestPrompter::germanWindow() {
+    // Last in this program: it switches the catalogue language for the rest of the process.
+    qputenv("LANGUAGE", "de");
+    initTranslations(QStringLiteral(LORVANE_RUNTIME_DIR));
+    Program p(false);
+    QCOMPARE(p.form1->Label1->text(), lorvane::tr(res::Paused));
+    QVERIFY(p.form1->Label1->text() != QStringLiteral("Paused..."));
+    QVERIFY(p.form1->OpenSimplescript1->text() != QStringLiteral("&Open Single Script"));
+    // The page lines are never translated.
+    QCOMPARE(globals().pagelines, startPage(QStringLiteral("Arial"), 24));
+    qunsetenv("LANGUAGE");
 }
 
 int main(int argc, char **argv) {
