@@ -106,13 +106,8 @@ QListWidget *queueList() {
 void TForm1::loadQueueEntry() {
     auto &g = globals();
     const QString path = queueList()->item(g.queuepos)->text();
-    if (!loadScriptByKind(path, false))
-        return;
-    g.scriptfile = path;
-    Label4->setText(path);
-    reloadwb();
-    dopause();
-    wb1->SetFocus();
+    if (loadScriptByKind(path, false))
+        showLoadedScript(path);
 }
 
 void TForm1::nextscript() {

@@ -106,15 +106,17 @@ bool TForm1::loadScriptByKind(const QString &path, bool resetFontForText) {
     return true;
 }
 
-void TForm1::openScript(const QString &path) {
-    auto &g = globals();
-    if (!loadScriptByKind(path, true))
-        return;
-    g.scriptfile = path;
+void TForm1::showLoadedScript(const QString &path) {
+    globals().scriptfile = path;
     Label4->setText(path);
     reloadwb();
     dopause();
     wb1->SetFocus();
+}
+
+void TForm1::openScript(const QString &path) {
+    if (loadScriptByKind(path, true))
+        showLoadedScript(path);
 }
 
 void TForm1::OpenSimplescript1Click() {

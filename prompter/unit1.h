@@ -156,6 +156,8 @@ private:
     void setSpeedmodFromCode(int value);
     // Loads the queue entry at queuepos like any script, without resetting the font.
     void loadQueueEntry();
+    // After a load: the path in the status line, the pages rebuilt, paused at the start.
+    void showLoadedScript(const QString &path);
 
     bool shownOnce_ = false;
     bool speedmodFromCode_ = false;

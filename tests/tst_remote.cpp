@@ -35,13 +35,7 @@ namespace {
 DisplayRenderer *renderer(HtmlView *v) { return static_cast<BrowserView *>(v)->renderer(); }
 
 QString writeScript(const QTemporaryDir &dir, int lines) {
-    const QString path = dir.filePath(QStringLiteral("script.txt"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    for (int i = 0; i < lines; ++i)
-        f.write(QByteArray("Remote line ") + QByteArray::number(i) + "\r\n");
-    return path;
+    return lorvanetest::writeTextScript(dir.path(), lines, "Remote line");
 }
 
 bool waitBoth(Program &p) {
@@ -191,29 +185,24 @@ void TestRemote::inStep() {
     f->slidera->setValue(300);
     f->Timer1->stop();
     f->speedmod->setValue(7);
-    for (int i = 0; i < 200; ++i) {
-        f->Timer1Timer();
-        const int local = f->wb1->ScrollOffset();
-        const int remote = p.form3->wb1->ScrollOffset();
-        // The remote view is taller, so its largest offset may cut the requested one.
-        if (!rotate || rtype == 2)
-            QCOMPARE(remote, std::min(local, remoteMax));
-        else
-            QCOMPARE(remote, std::clamp(extent - local, 0, remoteMax));
-    }
+    auto ticks = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            f->Timer1Timer();
+            const int local = f->wb1->ScrollOffset();
+            const int remote = p.form3->wb1->ScrollOffset();
+            // The remote view is taller, so its largest offset may cut the requested one.
+            const int expected = !rotate || rtype == 2 ? std::min(local, remoteMax)
+                                                       : std::clamp(extent - local, 0, remoteMax);
+            if (remote != expected)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(ticks(200));
     // Backward the same way.
     f->slidera->setValue(-300);
     f->Timer1->stop();
-    for (int i = 0; i < 50; ++i) {
-        f->Timer1Timer();
-        const int local = f->wb1->ScrollOffset();
-        const int remote = p.form3->wb1->ScrollOffset();
-        // The remote view is taller, so its largest offset may cut the requested one.
-        if (!rotate || rtype == 2)
-            QCOMPARE(remote, std::min(local, remoteMax));
-        else
-            QCOMPARE(remote, std::clamp(extent - local, 0, remoteMax));
-    }
+    QVERIFY(ticks(50));
 }
 
 void TestRemote::remoteMarkerMoves() {

@@ -201,13 +201,7 @@ void TestTransport::timeText() {
 namespace {
 // A text script long enough to scroll.
 QString writeScript(const QTemporaryDir &dir, int lines) {
-    const QString path = dir.filePath(QStringLiteral("script.txt"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    for (int i = 0; i < lines; ++i)
-        f.write(QByteArray("Line number ") + QByteArray::number(i) + "\r\n");
-    return path;
+    return lorvanetest::writeTextScript(dir.path(), lines, "Line number");
 }
 } // namespace
 

@@ -67,6 +67,18 @@ struct Program {
     }
 };
 
+// A text script of `lines` numbered lines "<prefix> <n>" in dir; returns its path.
+inline QString writeTextScript(const QString &dir, int lines,
+                               const QByteArray &prefix = QByteArrayLiteral("Line number")) {
+    const QString path = dir + QStringLiteral("/script.txt");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    for (int i = 0; i < lines; ++i)
+        f.write(prefix + ' ' + QByteArray::number(i) + "\r\n");
+    return path;
+}
+
 // Each test program has a settings folder of its own (XDG_CONFIG_HOME, set by ctest).
 inline QString settingsFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
