@@ -29,10 +29,8 @@ QString fileError(const QString &what, const QString &path, const QString &why) 
 QFont fontOf(const QTextCharFormat &f) {
     QFont font;
     const QStringList families = f.fontFamilies().toStringList();
-    if (!families.isEmpty())
-        font.setFamilies(families);
-    if (f.fontPointSize() > 0)
-        font.setPointSizeF(f.fontPointSize());
+    if (!families.isEmpty()) font.setFamilies(families);
+    if (f.fontPointSize() > 0) font.setPointSizeF(f.fontPointSize());
     font.setBold(f.fontWeight() > QFont::Medium);
     font.setItalic(f.fontItalic());
     font.setUnderline(f.fontUnderline());
@@ -70,11 +68,9 @@ QString controlText(QString s) {
 // --- TextAttributes --------------------------------------------------------------------
 
 CharAttributes TextAttributes::get() const {
-    if (m_defaults)
-        return m_re->attributesOf(m_re->m_def);
+    if (m_defaults) return m_re->attributesOf(m_re->m_def);
     const QTextCursor c = m_re->textCursor();
-    if (!c.hasSelection())
-        return m_re->attributesOf(m_re->currentCharFormat());
+    if (!c.hasSelection()) return m_re->attributesOf(m_re->currentCharFormat());
     QTextCursor first(m_re->document());
     first.setPosition(c.selectionStart() + 1);
     return m_re->attributesOf(first.charFormat());
@@ -206,10 +202,18 @@ Alignment ParaAttributes::alignment() const {
 
 void ParaAttributes::setAlignment(Alignment a) {
     switch (a) {
-    case Alignment::Left: m_re->setAlignment(Qt::AlignLeft); break;
-    case Alignment::Right: m_re->setAlignment(Qt::AlignRight); break;
-    case Alignment::Center: m_re->setAlignment(Qt::AlignHCenter); break;
-    case Alignment::Justify: m_re->setAlignment(Qt::AlignJustify); break;
+    case Alignment::Left:
+        m_re->setAlignment(Qt::AlignLeft);
+        break;
+    case Alignment::Right:
+        m_re->setAlignment(Qt::AlignRight);
+        break;
+    case Alignment::Center:
+        m_re->setAlignment(Qt::AlignHCenter);
+        break;
+    case Alignment::Justify:
+        m_re->setAlignment(Qt::AlignJustify);
+        break;
     }
 }
 
@@ -229,8 +233,7 @@ void ParaAttributes::setNumbering(Numbering n) {
             bf.setIndent(0);
             QTextCursor(b).setBlockFormat(bf);
         }
-        if (b == last)
-            break;
+        if (b == last) break;
     }
     if (n != Numbering::None) {
         QTextListFormat lf;
@@ -247,8 +250,7 @@ void ParaAttributes::setNumbering(Numbering n) {
 RichText::RichText(QWidget *parent) : QTextEdit(parent) {
     m_def = formatOf(font());
     connect(this, &QTextEdit::textChanged, this, [this] {
-        if (OnChange)
-            OnChange();
+        if (OnChange) OnChange();
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichText::selectionMaybeChanged);
     connect(this, &QTextEdit::selectionChanged, this, &RichText::selectionMaybeChanged);
@@ -266,18 +268,15 @@ void RichText::applyDefaults() {
                                    ? m_def.foreground().color()
                                    : windowTextColor());
     setPalette(p);
-    if (document()->isEmpty())
-        setCurrentCharFormat(m_def);
+    if (document()->isEmpty()) setCurrentCharFormat(m_def);
 }
 
 void RichText::selectionMaybeChanged() {
     const QTextCursor c = textCursor();
-    if (c.selectionStart() == m_lastSelStart && c.selectionEnd() == m_lastSelEnd)
-        return;
+    if (c.selectionStart() == m_lastSelStart && c.selectionEnd() == m_lastSelEnd) return;
     m_lastSelStart = c.selectionStart();
     m_lastSelEnd = c.selectionEnd();
-    if (OnSelectionChange)
-        OnSelectionChange();
+    if (OnSelectionChange) OnSelectionChange();
 }
 
 void RichText::LoadFromFile(const QString &path) {
@@ -294,10 +293,17 @@ void RichText::LoadFromData(const QByteArray &data) {
     QTextDocument *doc = document();
     const bool undo = doc->isUndoRedoEnabled();
     if (!m_plainText && looksLikeRtf(data)) {
-        doc->setUndoRedoEnabled(false);
-        readRtf(data, doc);
-        doc->setUndoRedoEnabled(undo);
+        // Read into a fresh document and hand that to the editor: a document replaced as a
+        // whole is laid out lazily, while one rebuilt in place is laid out at once.
+        auto *fresh = new QTextDocument(this);
+        fresh->setDefaultFont(doc->defaultFont());
+        fresh->setUndoRedoEnabled(false);
+        readRtf(data, fresh);
+        fresh->setUndoRedoEnabled(undo);
+        setDocument(fresh); // deletes the old document when this control owned it
+        applyDefaults();
         moveCursor(QTextCursor::Start);
+        if (OnChange) OnChange();
         return;
     }
     const QString text = decodeText(data);
@@ -310,8 +316,7 @@ void RichText::LoadFromData(const QByteArray &data) {
 }
 
 QByteArray RichText::SaveToData() const {
-    if (!m_plainText)
-        return writeRtf(document());
+    if (!m_plainText) return writeRtf(document());
     QStringList paragraphs;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
         paragraphs += b.text().split(QChar::LineSeparator);
@@ -347,8 +352,7 @@ QStringList RichText::Lines() const {
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             QString s = text.mid(line.textStart(), line.textLength());
-            if (s.endsWith(QChar::LineSeparator))
-                s.chop(1);
+            if (s.endsWith(QChar::LineSeparator)) s.chop(1);
             out.append(s);
         }
     }
@@ -378,20 +382,26 @@ void RichText::Clear() {
     setCurrentCharFormat(m_def);
 }
 
-bool RichText::wordWrap() const { return lineWrapMode() != QTextEdit::NoWrap; }
+bool RichText::wordWrap() const {
+    return lineWrapMode() != QTextEdit::NoWrap;
+}
 
 void RichText::setWordWrap(bool on) {
     setLineWrapMode(on ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 }
 
-QFont RichText::Font() const { return fontOf(m_def); }
+QFont RichText::Font() const {
+    return fontOf(m_def);
+}
 
 void RichText::SetFont(const QFont &font) {
     m_def.merge(formatOf(font));
     applyDefaults();
 }
 
-int RichText::SelStart() const { return textCursor().selectionStart(); }
+int RichText::SelStart() const {
+    return textCursor().selectionStart();
+}
 
 void RichText::SetSelStart(int pos) {
     QTextCursor c = textCursor();
@@ -413,9 +423,13 @@ void RichText::SetSelLength(int length) {
     setTextCursor(c);
 }
 
-void RichText::SelectAll() { selectAll(); }
+void RichText::SelectAll() {
+    selectAll();
+}
 
-QString RichText::SelText() const { return controlText(textCursor().selectedText()); }
+QString RichText::SelText() const {
+    return controlText(textCursor().selectedText());
+}
 
 void RichText::SetSelText(const QString &text) {
     QString t = text;
@@ -434,13 +448,11 @@ void RichText::ClearSelection() {
 }
 
 void RichText::BeginUpdate() {
-    if (m_updateDepth++ == 0)
-        viewport()->setUpdatesEnabled(false);
+    if (m_updateDepth++ == 0) viewport()->setUpdatesEnabled(false);
 }
 
 void RichText::EndUpdate() {
-    if (m_updateDepth == 0)
-        return;
+    if (m_updateDepth == 0) return;
     if (--m_updateDepth == 0) {
         viewport()->setUpdatesEnabled(true);
         viewport()->update();
@@ -449,16 +461,12 @@ void RichText::EndUpdate() {
 
 int RichText::FindText(const QString &text, int start, int end, bool matchCase,
                        bool wholeWord) const {
-    if (text.isEmpty())
-        return -1;
+    if (text.isEmpty()) return -1;
     QTextDocument::FindFlags flags;
-    if (matchCase)
-        flags |= QTextDocument::FindCaseSensitively;
-    if (wholeWord)
-        flags |= QTextDocument::FindWholeWords;
+    if (matchCase) flags |= QTextDocument::FindCaseSensitively;
+    if (wholeWord) flags |= QTextDocument::FindWholeWords;
     const QTextCursor found = document()->find(text, std::max(0, start), flags);
-    if (found.isNull() || (end >= 0 && found.selectionEnd() > end))
-        return -1;
+    if (found.isNull() || (end >= 0 && found.selectionEnd() > end)) return -1;
     return found.selectionStart();
 }
 
@@ -466,8 +474,7 @@ QString RichText::Text() const {
     QString out;
     out.reserve(document()->characterCount());
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        if (b != document()->begin())
-            out += QLatin1Char('\r');
+        if (b != document()->begin()) out += QLatin1Char('\r');
         out += b.text();
     }
     return controlText(std::move(out));
@@ -476,8 +483,7 @@ QString RichText::Text() const {
 CharAttributes RichText::attributesOf(const QTextCharFormat &f) const {
     CharAttributes a;
     const QStringList families = f.fontFamilies().toStringList();
-    a.name = !families.isEmpty() ? families.first()
-                                 : m_def.fontFamilies().toStringList().value(0);
+    a.name = !families.isEmpty() ? families.first() : m_def.fontFamilies().toStringList().value(0);
     const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : m_def.fontPointSize();
     a.size = qRound(pt);
     a.color = f.foreground().style() != Qt::NoBrush ? f.foreground().color() : windowTextColor();
@@ -492,24 +498,22 @@ CharAttributes RichText::attributesOf(const QTextCharFormat &f) const {
 
 Alignment RichText::alignmentOf(const QTextBlock &block) {
     const Qt::Alignment a = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-    if (a & Qt::AlignHCenter)
-        return Alignment::Center;
-    if (a & Qt::AlignRight)
-        return Alignment::Right;
-    if (a & Qt::AlignJustify)
-        return Alignment::Justify;
+    if (a & Qt::AlignHCenter) return Alignment::Center;
+    if (a & Qt::AlignRight) return Alignment::Right;
+    if (a & Qt::AlignJustify) return Alignment::Justify;
     return Alignment::Left;
 }
 
 Numbering RichText::numberingOf(const QTextBlock &block) {
     const QTextList *l = block.textList();
-    if (!l)
-        return Numbering::None;
+    if (!l) return Numbering::None;
     switch (l->format().style()) {
     case QTextListFormat::ListDisc:
     case QTextListFormat::ListCircle:
-    case QTextListFormat::ListSquare: return Numbering::Bullet;
-    default: return Numbering::Arabic;
+    case QTextListFormat::ListSquare:
+        return Numbering::Bullet;
+    default:
+        return Numbering::Arabic;
     }
 }
 

@@ -30,58 +30,84 @@ constexpr int kMaxDigits = 10;
 // form other RTF readers give symbol fonts.
 constexpr int kSymbolCp = 2;
 
-bool isDoubleByteCp(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+bool isDoubleByteCp(int cp) {
+    return cp == 932 || cp == 936 || cp == 949 || cp == 950;
+}
 
 bool isLeadByte(int cp, uchar b) {
-    if (cp == 932)
-        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    if (cp == 932) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     return b >= 0x81 && b <= 0xFE;
 }
 
 int charsetToCp(int charset, int ansiCp) {
     switch (charset) {
-    case 0: return 1252;
-    case 2: return kSymbolCp;
-    case 77: return 10000;
+    case 0:
+        return 1252;
+    case 2:
+        return kSymbolCp;
+    case 77:
+        return 10000;
     case 78:
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254: return 437;
-    case 255: return 850;
-    default: return ansiCp;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 254:
+        return 437;
+    case 255:
+        return 850;
+    default:
+        return ansiCp;
     }
 }
 
 QByteArray cpName(int cp) {
     switch (cp) {
-    case 932: return "windows-932";
-    case 936: return "GBK";
-    case 949: return "windows-949";
-    case 950: return "Big5";
-    case 10000: return "macintosh";
-    case 437: return "IBM437";
-    case 850: return "IBM850";
-    default: return "windows-" + QByteArray::number(cp);
+    case 932:
+        return "windows-932";
+    case 936:
+        return "GBK";
+    case 949:
+        return "windows-949";
+    case 950:
+        return "Big5";
+    case 10000:
+        return "macintosh";
+    case 437:
+        return "IBM437";
+    case 850:
+        return "IBM850";
+    default:
+        return "windows-" + QByteArray::number(cp);
     }
 }
 
 // Decoders by code page; Windows-1252 and Symbol are done here without a codec.
 class CodePages {
 public:
-    bool supported(int cp) {
-        return cp == 1252 || cp == kSymbolCp || decoder(cp) != nullptr;
-    }
+    bool supported(int cp) { return cp == 1252 || cp == kSymbolCp || decoder(cp) != nullptr; }
 
     void decode(int cp, const QByteArray &bytes, QString &out) {
         if (cp == kSymbolCp) {
@@ -146,12 +172,62 @@ struct FontEntry {
 };
 
 enum Word {
-    W_Unknown, W_Par, W_Line, W_Tab, W_Cell, W_Row, W_Sect, W_Chftn, W_Plain, W_B, W_I,
-    W_Strike, W_Ul, W_UlNone, W_UlOn, W_F, W_Fs, W_Cf, W_Deff, W_AnsiCpg, W_Ansi, W_Mac, W_Pc,
-    W_Pca, W_Uc, W_U, W_Pard, W_Ql, W_Qc, W_Qr, W_Qj, W_Ls, W_Ilvl, W_FCharset, W_Fprq, W_Red,
-    W_Green, W_Blue, W_FontTbl, W_ColorTbl, W_ListTable, W_ListOverrideTable, W_List,
-    W_ListLevel, W_LevelNfc, W_ListId, W_ListOverride, W_Pn, W_PnLvlBlt, W_PnLvlCont, W_PnTxt,
-    W_Label, W_SkipDest, W_Ud, W_Bin, W_Char
+    W_Unknown,
+    W_Par,
+    W_Line,
+    W_Tab,
+    W_Cell,
+    W_Row,
+    W_Sect,
+    W_Chftn,
+    W_Plain,
+    W_B,
+    W_I,
+    W_Strike,
+    W_Ul,
+    W_UlNone,
+    W_UlOn,
+    W_F,
+    W_Fs,
+    W_Cf,
+    W_Deff,
+    W_AnsiCpg,
+    W_Ansi,
+    W_Mac,
+    W_Pc,
+    W_Pca,
+    W_Uc,
+    W_U,
+    W_Pard,
+    W_Ql,
+    W_Qc,
+    W_Qr,
+    W_Qj,
+    W_Ls,
+    W_Ilvl,
+    W_FCharset,
+    W_Fprq,
+    W_Red,
+    W_Green,
+    W_Blue,
+    W_FontTbl,
+    W_ColorTbl,
+    W_ListTable,
+    W_ListOverrideTable,
+    W_List,
+    W_ListLevel,
+    W_LevelNfc,
+    W_ListId,
+    W_ListOverride,
+    W_Pn,
+    W_PnLvlBlt,
+    W_PnLvlCont,
+    W_PnTxt,
+    W_Label,
+    W_SkipDest,
+    W_Ud,
+    W_Bin,
+    W_Char
 };
 
 struct WordInfo {
@@ -162,48 +238,160 @@ struct WordInfo {
 const std::unordered_map<std::string_view, WordInfo> &wordTable() {
     static const std::unordered_map<std::string_view, WordInfo> table = [] {
         std::unordered_map<std::string_view, WordInfo> t = {
-            {"par", {W_Par}}, {"line", {W_Line}}, {"tab", {W_Tab}}, {"cell", {W_Cell}},
-            {"nestcell", {W_Cell}}, {"row", {W_Row}}, {"nestrow", {W_Row}}, {"sect", {W_Sect}},
-            {"page", {W_Sect}}, {"chftn", {W_Chftn}}, {"plain", {W_Plain}}, {"b", {W_B}},
-            {"i", {W_I}}, {"strike", {W_Strike}}, {"striked", {W_Strike}}, {"ul", {W_Ul}},
-            {"ulnone", {W_UlNone}}, {"f", {W_F}}, {"fs", {W_Fs}}, {"cf", {W_Cf}},
-            {"deff", {W_Deff}}, {"ansicpg", {W_AnsiCpg}}, {"ansi", {W_Ansi}}, {"mac", {W_Mac}},
-            {"pc", {W_Pc}}, {"pca", {W_Pca}}, {"uc", {W_Uc}}, {"u", {W_U}}, {"pard", {W_Pard}},
-            {"ql", {W_Ql}}, {"qc", {W_Qc}}, {"qr", {W_Qr}}, {"qj", {W_Qj}}, {"qd", {W_Qj}},
-            {"ls", {W_Ls}}, {"ilvl", {W_Ilvl}}, {"fcharset", {W_FCharset}}, {"fprq", {W_Fprq}},
-            {"red", {W_Red}}, {"green", {W_Green}}, {"blue", {W_Blue}},
-            {"fonttbl", {W_FontTbl}}, {"colortbl", {W_ColorTbl}}, {"listtable", {W_ListTable}},
-            {"listoverridetable", {W_ListOverrideTable}}, {"list", {W_List}},
-            {"listlevel", {W_ListLevel}}, {"levelnfc", {W_LevelNfc}},
-            {"levelnfcn", {W_LevelNfc}}, {"listid", {W_ListId}},
-            {"listoverride", {W_ListOverride}}, {"pn", {W_Pn}}, {"pnlvlblt", {W_PnLvlBlt}},
-            {"pnlvlcont", {W_PnLvlCont}}, {"pntxta", {W_PnTxt}}, {"pntxtb", {W_PnTxt}},
-            {"pntext", {W_Label}}, {"listtext", {W_Label}}, {"ud", {W_Ud}}, {"bin", {W_Bin}},
-            {"emdash", {W_Char, 0x2014}}, {"endash", {W_Char, 0x2013}},
-            {"emspace", {W_Char, 0x2003}}, {"enspace", {W_Char, 0x2002}},
-            {"qmspace", {W_Char, 0x2005}}, {"bullet", {W_Char, 0x2022}},
-            {"lquote", {W_Char, 0x2018}}, {"rquote", {W_Char, 0x2019}},
-            {"ldblquote", {W_Char, 0x201C}}, {"rdblquote", {W_Char, 0x201D}},
-            {"zwj", {W_Char, 0x200D}}, {"zwnj", {W_Char, 0x200C}},
-            {"ltrmark", {W_Char, 0x200E}}, {"rtlmark", {W_Char, 0x200F}},
+            {"par", {W_Par}},
+            {"line", {W_Line}},
+            {"tab", {W_Tab}},
+            {"cell", {W_Cell}},
+            {"nestcell", {W_Cell}},
+            {"row", {W_Row}},
+            {"nestrow", {W_Row}},
+            {"sect", {W_Sect}},
+            {"page", {W_Sect}},
+            {"chftn", {W_Chftn}},
+            {"plain", {W_Plain}},
+            {"b", {W_B}},
+            {"i", {W_I}},
+            {"strike", {W_Strike}},
+            {"striked", {W_Strike}},
+            {"ul", {W_Ul}},
+            {"ulnone", {W_UlNone}},
+            {"f", {W_F}},
+            {"fs", {W_Fs}},
+            {"cf", {W_Cf}},
+            {"deff", {W_Deff}},
+            {"ansicpg", {W_AnsiCpg}},
+            {"ansi", {W_Ansi}},
+            {"mac", {W_Mac}},
+            {"pc", {W_Pc}},
+            {"pca", {W_Pca}},
+            {"uc", {W_Uc}},
+            {"u", {W_U}},
+            {"pard", {W_Pard}},
+            {"ql", {W_Ql}},
+            {"qc", {W_Qc}},
+            {"qr", {W_Qr}},
+            {"qj", {W_Qj}},
+            {"qd", {W_Qj}},
+            {"ls", {W_Ls}},
+            {"ilvl", {W_Ilvl}},
+            {"fcharset", {W_FCharset}},
+            {"fprq", {W_Fprq}},
+            {"red", {W_Red}},
+            {"green", {W_Green}},
+            {"blue", {W_Blue}},
+            {"fonttbl", {W_FontTbl}},
+            {"colortbl", {W_ColorTbl}},
+            {"listtable", {W_ListTable}},
+            {"listoverridetable", {W_ListOverrideTable}},
+            {"list", {W_List}},
+            {"listlevel", {W_ListLevel}},
+            {"levelnfc", {W_LevelNfc}},
+            {"levelnfcn", {W_LevelNfc}},
+            {"listid", {W_ListId}},
+            {"listoverride", {W_ListOverride}},
+            {"pn", {W_Pn}},
+            {"pnlvlblt", {W_PnLvlBlt}},
+            {"pnlvlcont", {W_PnLvlCont}},
+            {"pntxta", {W_PnTxt}},
+            {"pntxtb", {W_PnTxt}},
+            {"pntext", {W_Label}},
+            {"listtext", {W_Label}},
+            {"ud", {W_Ud}},
+            {"bin", {W_Bin}},
+            {"emdash", {W_Char, 0x2014}},
+            {"endash", {W_Char, 0x2013}},
+            {"emspace", {W_Char, 0x2003}},
+            {"enspace", {W_Char, 0x2002}},
+            {"qmspace", {W_Char, 0x2005}},
+            {"bullet", {W_Char, 0x2022}},
+            {"lquote", {W_Char, 0x2018}},
+            {"rquote", {W_Char, 0x2019}},
+            {"ldblquote", {W_Char, 0x201C}},
+            {"rdblquote", {W_Char, 0x201D}},
+            {"zwj", {W_Char, 0x200D}},
+            {"zwnj", {W_Char, 0x200C}},
+            {"ltrmark", {W_Char, 0x200E}},
+            {"rtlmark", {W_Char, 0x200F}},
         };
-        for (const char *w : {"uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave",
-                              "ulldash", "ulth", "ulthd", "ulthdash", "ulthdashd",
-                              "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
+        for (const char *w :
+             {"uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd",
+              "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
             t.emplace(w, WordInfo{W_UlOn});
         // Destinations whose content is not part of the text.
-        for (const char *w :
-             {"stylesheet", "info", "pict", "objdata", "header", "headerl", "headerr",
-              "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "annotation",
-              "fldinst", "themedata", "colorschememapping", "latentstyles", "datastore",
-              "xmlnstbl", "rsidtbl", "generator", "pgdsctbl", "revtbl", "nonshppict",
-              "shpinst", "shptxt", "bkmkstart", "bkmkend", "txe", "xe", "tc", "tcn",
-              "userprops", "template", "docvar", "mmathPr", "ftnsep", "ftnsepc", "ftncn",
-              "aftnsep", "aftnsepc", "aftncn", "atnid", "atnauthor", "atrfstart", "atrfend",
-              "atnref", "atndate", "comment", "author", "operator", "title", "subject",
-              "keywords", "doccomm", "company", "category", "fchars", "lchars", "filetbl",
-              "private", "listpicture", "falt", "panose", "fname", "pnseclvl", "buptim",
-              "creatim", "printim", "revtim", "hlinkbase", "manager", "passwordhash"})
+        for (const char *w : {"stylesheet",
+                              "info",
+                              "pict",
+                              "objdata",
+                              "header",
+                              "headerl",
+                              "headerr",
+                              "headerf",
+                              "footer",
+                              "footerl",
+                              "footerr",
+                              "footerf",
+                              "footnote",
+                              "annotation",
+                              "fldinst",
+                              "themedata",
+                              "colorschememapping",
+                              "latentstyles",
+                              "datastore",
+                              "xmlnstbl",
+                              "rsidtbl",
+                              "generator",
+                              "pgdsctbl",
+                              "revtbl",
+                              "nonshppict",
+                              "shpinst",
+                              "shptxt",
+                              "bkmkstart",
+                              "bkmkend",
+                              "txe",
+                              "xe",
+                              "tc",
+                              "tcn",
+                              "userprops",
+                              "template",
+                              "docvar",
+                              "mmathPr",
+                              "ftnsep",
+                              "ftnsepc",
+                              "ftncn",
+                              "aftnsep",
+                              "aftnsepc",
+                              "aftncn",
+                              "atnid",
+                              "atnauthor",
+                              "atrfstart",
+                              "atrfend",
+                              "atnref",
+                              "atndate",
+                              "comment",
+                              "author",
+                              "operator",
+                              "title",
+                              "subject",
+                              "keywords",
+                              "doccomm",
+                              "company",
+                              "category",
+                              "fchars",
+                              "lchars",
+                              "filetbl",
+                              "private",
+                              "listpicture",
+                              "falt",
+                              "panose",
+                              "fname",
+                              "pnseclvl",
+                              "buptim",
+                              "creatim",
+                              "printim",
+                              "revtim",
+                              "hlinkbase",
+                              "manager",
+                              "passwordhash"})
             t.emplace(w, WordInfo{W_SkipDest});
         return t;
     }();
@@ -260,8 +448,8 @@ private:
     CodePages m_cps;
 
     std::vector<State> m_states;
-    int m_overflow = 0;    // groups opened beyond kMaxDepth
-    int m_skipCount = 0;   // \uN fallback units still to skip
+    int m_overflow = 0;  // groups opened beyond kMaxDepth
+    int m_skipCount = 0; // \uN fallback units still to skip
     bool m_ignorable = false;
     int m_ansiCp = 1252;
     int m_deff = -1;
@@ -277,8 +465,8 @@ private:
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorAny = false;
 
-    QHash<int, std::vector<int>> m_lists;  // \listid -> level formats
-    QHash<int, int> m_overrides;           // \ls -> \listid
+    QHash<int, std::vector<int>> m_lists; // \listid -> level formats
+    QHash<int, int> m_overrides;          // \ls -> \listid
     ListDef m_curList;
     int m_curOverrideList = 0, m_curOverrideLs = 0;
     Numbering m_pnKind = Numbering::Arabic;
@@ -315,8 +503,7 @@ void Reader::run() {
             openGroup();
         } else if (c == '}') {
             ++m_p;
-            if (closeGroup())
-                break;
+            if (closeGroup()) break;
         } else if (c == '\\') {
             ++m_p;
             if (m_p < m_end && ((*m_p >= 'a' && *m_p <= 'z') || (*m_p >= 'A' && *m_p <= 'Z')))
@@ -334,10 +521,8 @@ void Reader::run() {
                 ++m_p;
             ensureBreak();
             beginRun();
-            if (!m_pending.isEmpty())
-                decodePending();
-            m_runText.append(QLatin1StringView(reinterpret_cast<const char *>(start),
-                                               m_p - start));
+            if (!m_pending.isEmpty()) decodePending();
+            m_runText.append(QLatin1StringView(reinterpret_cast<const char *>(start), m_p - start));
         } else {
             ++m_p;
             if (m_skipCount > 0)
@@ -347,8 +532,7 @@ void Reader::run() {
         }
     }
     flushRun();
-    if (!m_pendingBreak)
-        applyParagraph();
+    if (!m_pendingBreak) applyParagraph();
     m_cursor.endEditBlock();
 }
 
@@ -371,13 +555,11 @@ bool Reader::closeGroup() {
         --m_overflow;
         return false;
     }
-    if (m_states.size() <= 1)
-        return true;
+    if (m_states.size() <= 1) return true;
     const State closing = m_states.back();
     m_states.pop_back();
     State &parent = top();
-    if (closing.dest == Dest::FontTable)
-        commitFont();
+    if (closing.dest == Dest::FontTable) commitFont();
     if (closing.kind == GroupKind::List) {
         m_lists.insert(m_curList.id, m_curList.levels);
         m_curList = ListDef{};
@@ -406,12 +588,10 @@ void Reader::controlWord() {
     int digits = 0;
     while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
         hasParam = true;
-        if (digits++ < kMaxDigits)
-            value = value * 10 + (*m_p - '0');
+        if (digits++ < kMaxDigits) value = value * 10 + (*m_p - '0');
         ++m_p;
     }
-    if (m_p < m_end && *m_p == ' ')
-        ++m_p;
+    if (m_p < m_end && *m_p == ' ') ++m_p;
     value = std::clamp(value, 0LL, 2147483647LL);
     const int param = negative ? -int(value) : int(value);
     const std::string_view name(reinterpret_cast<const char *>(start),
@@ -421,8 +601,7 @@ void Reader::controlWord() {
         // Binary data is never text; it counts as one fallback unit.
         const qsizetype n = hasParam ? std::max(0, param) : 0;
         m_p += std::min<qsizetype>(n, m_end - m_p);
-        if (m_skipCount > 0)
-            --m_skipCount;
+        if (m_skipCount > 0) --m_skipCount;
         return;
     }
     if (m_skipCount > 0) {
@@ -433,8 +612,7 @@ void Reader::controlWord() {
 }
 
 void Reader::controlSymbol() {
-    if (m_p >= m_end)
-        return;
+    if (m_p >= m_end) return;
     const uchar c = *m_p++;
     if (c == '\'') {
         // Two hex digits; a broken escape is dropped together with its two characters.
@@ -463,8 +641,7 @@ void Reader::controlSymbol() {
             --m_skipCount;
             return;
         }
-        if (!ok)
-            return;
+        if (!ok) return;
         const Dest d = top().dest;
         if (d == Dest::Body)
             emitByte(uchar(v), currentCp());
@@ -485,17 +662,27 @@ void Reader::controlSymbol() {
     switch (c) {
     case '\\':
     case '{':
-    case '}': textChar(c); break;
-    case '~': textChar(0x00A0); break;
-    case '-': textChar(0x00AD); break;
-    case '_': textChar(0x2011); break;
-    case '\t': textChar('\t'); break;
+    case '}':
+        textChar(c);
+        break;
+    case '~':
+        textChar(0x00A0);
+        break;
+    case '-':
+        textChar(0x00AD);
+        break;
+    case '_':
+        textChar(0x2011);
+        break;
+    case '\t':
+        textChar('\t');
+        break;
     case '\r':
     case '\n':
-        if (top().dest == Dest::Body)
-            endParagraph();
+        if (top().dest == Dest::Body) endParagraph();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -514,35 +701,53 @@ void Reader::word(std::string_view name, bool hasParam, int param) {
     }
     const bool on = !hasParam || param != 0;
     switch (info.word) {
-    case W_Unknown: break;
+    case W_Unknown:
+        break;
     case W_Par:
-        if (s.dest == Dest::Body)
-            endParagraph();
+        if (s.dest == Dest::Body) endParagraph();
         break;
     case W_Cell:
-        if (s.dest == Dest::Body)
-            endParagraph();
+        if (s.dest == Dest::Body) endParagraph();
         break;
     case W_Row:
     case W_Sect:
-        if (s.dest == Dest::Body && !m_pendingBreak)
-            endParagraph();
+        if (s.dest == Dest::Body && !m_pendingBreak) endParagraph();
         break;
-    case W_Line: textChar(QChar::LineSeparator); break;
-    case W_Tab: textChar('\t'); break;
-    case W_Char: textChar(info.ch); break;
+    case W_Line:
+        textChar(QChar::LineSeparator);
+        break;
+    case W_Tab:
+        textChar('\t');
+        break;
+    case W_Char:
+        textChar(info.ch);
+        break;
     case W_Chftn:
         if (s.dest == Dest::Body)
             for (QChar ch : QString::number(++m_footnotes))
                 emitChar(ch.unicode());
         break;
-    case W_Plain: s.chr = CharState{m_deff, 24, 0, false, false, false, false}; break;
-    case W_B: s.chr.bold = on; break;
-    case W_I: s.chr.italic = on; break;
-    case W_Strike: s.chr.strike = on; break;
-    case W_Ul: s.chr.underline = on; break;
-    case W_UlNone: s.chr.underline = false; break;
-    case W_UlOn: s.chr.underline = true; break;
+    case W_Plain:
+        s.chr = CharState{m_deff, 24, 0, false, false, false, false};
+        break;
+    case W_B:
+        s.chr.bold = on;
+        break;
+    case W_I:
+        s.chr.italic = on;
+        break;
+    case W_Strike:
+        s.chr.strike = on;
+        break;
+    case W_Ul:
+        s.chr.underline = on;
+        break;
+    case W_UlNone:
+        s.chr.underline = false;
+        break;
+    case W_UlOn:
+        s.chr.underline = true;
+        break;
     case W_F:
         if (s.dest == Dest::FontTable) {
             commitFont();
@@ -551,49 +756,70 @@ void Reader::word(std::string_view name, bool hasParam, int param) {
             s.chr.font = std::max(0, param);
         }
         break;
-    case W_Fs: s.chr.half = param > 0 ? std::min(param, 3276) : 24; break;
-    case W_Cf: s.chr.color = std::max(0, param); break;
+    case W_Fs:
+        s.chr.half = param > 0 ? std::min(param, 3276) : 24;
+        break;
+    case W_Cf:
+        s.chr.color = std::max(0, param);
+        break;
     case W_Deff:
         m_deff = std::max(0, param);
         for (State &st : m_states)
-            if (st.chr.font < 0)
-                st.chr.font = m_deff;
+            if (st.chr.font < 0) st.chr.font = m_deff;
         break;
     case W_AnsiCpg:
-        if (param > 0 && m_cps.supported(param))
-            m_ansiCp = param;
+        if (param > 0 && m_cps.supported(param)) m_ansiCp = param;
         break;
-    case W_Ansi: m_ansiCp = 1252; break;
-    case W_Mac: m_ansiCp = 10000; break;
-    case W_Pc: m_ansiCp = 437; break;
-    case W_Pca: m_ansiCp = 850; break;
-    case W_Uc: s.uc = std::clamp(param, 0, 255); break;
+    case W_Ansi:
+        m_ansiCp = 1252;
+        break;
+    case W_Mac:
+        m_ansiCp = 10000;
+        break;
+    case W_Pc:
+        m_ansiCp = 437;
+        break;
+    case W_Pca:
+        m_ansiCp = 850;
+        break;
+    case W_Uc:
+        s.uc = std::clamp(param, 0, 255);
+        break;
     case W_U: {
         int v = param < 0 ? param + 65536 : param;
-        if (v >= 0 && v <= 0xFFFF)
-            textChar(char16_t(v));
+        if (v >= 0 && v <= 0xFFFF) textChar(char16_t(v));
         m_skipCount = s.uc;
         break;
     }
-    case W_Pard: s.para = ParaState{}; break;
-    case W_Ql: s.para.align = 0; break;
-    case W_Qc: s.para.align = 1; break;
-    case W_Qr: s.para.align = 2; break;
-    case W_Qj: s.para.align = 3; break;
+    case W_Pard:
+        s.para = ParaState{};
+        break;
+    case W_Ql:
+        s.para.align = 0;
+        break;
+    case W_Qc:
+        s.para.align = 1;
+        break;
+    case W_Qr:
+        s.para.align = 2;
+        break;
+    case W_Qj:
+        s.para.align = 3;
+        break;
     case W_Ls:
         if (s.dest == Dest::ListOverrideTable)
             m_curOverrideLs = param;
         else
             s.para.ls = param;
         break;
-    case W_Ilvl: s.para.ilvl = std::clamp(param, 0, 8); break;
+    case W_Ilvl:
+        s.para.ilvl = std::clamp(param, 0, 8);
+        break;
     case W_FCharset:
-        if (s.dest == Dest::FontTable)
-            m_fontCharset = std::clamp(param, 0, 255);
+        if (s.dest == Dest::FontTable) m_fontCharset = std::clamp(param, 0, 255);
         break;
     case W_Fprq:
-        if (s.dest == Dest::FontTable)
-            m_fontPitch = std::clamp(param, 0, 2);
+        if (s.dest == Dest::FontTable) m_fontPitch = std::clamp(param, 0, 2);
         break;
     case W_Red:
         m_red = std::clamp(param, 0, 255);
@@ -608,20 +834,16 @@ void Reader::word(std::string_view name, bool hasParam, int param) {
         m_colorAny = true;
         break;
     case W_FontTbl:
-        if (s.dest != Dest::Skip)
-            s.dest = Dest::FontTable;
+        if (s.dest != Dest::Skip) s.dest = Dest::FontTable;
         break;
     case W_ColorTbl:
-        if (s.dest != Dest::Skip)
-            s.dest = Dest::ColorTable;
+        if (s.dest != Dest::Skip) s.dest = Dest::ColorTable;
         break;
     case W_ListTable:
-        if (s.dest != Dest::Skip)
-            s.dest = Dest::ListTable;
+        if (s.dest != Dest::Skip) s.dest = Dest::ListTable;
         break;
     case W_ListOverrideTable:
-        if (s.dest != Dest::Skip)
-            s.dest = Dest::ListOverrideTable;
+        if (s.dest != Dest::Skip) s.dest = Dest::ListOverrideTable;
         break;
     case W_List:
         if (s.dest == Dest::ListTable) {
@@ -634,8 +856,7 @@ void Reader::word(std::string_view name, bool hasParam, int param) {
             m_curList.levels.push_back(0);
         break;
     case W_LevelNfc:
-        if (s.dest == Dest::ListTable && !m_curList.levels.empty())
-            m_curList.levels.back() = param;
+        if (s.dest == Dest::ListTable && !m_curList.levels.empty()) m_curList.levels.back() = param;
         break;
     case W_ListId:
         if (s.dest == Dest::ListTable)
@@ -656,16 +877,13 @@ void Reader::word(std::string_view name, bool hasParam, int param) {
         }
         break;
     case W_PnLvlBlt:
-        if (s.dest == Dest::Pn)
-            m_pnKind = Numbering::Bullet;
+        if (s.dest == Dest::Pn) m_pnKind = Numbering::Bullet;
         break;
     case W_PnLvlCont:
-        if (s.dest == Dest::Pn)
-            m_pnKind = Numbering::None;
+        if (s.dest == Dest::Pn) m_pnKind = Numbering::None;
         break;
     case W_PnTxt:
-        if (s.dest == Dest::Pn)
-            s.dest = Dest::Skip;
+        if (s.dest == Dest::Pn) s.dest = Dest::Skip;
         break;
     case W_Label:
         if (s.dest == Dest::Body) {
@@ -673,9 +891,12 @@ void Reader::word(std::string_view name, bool hasParam, int param) {
             m_labelSeen = true;
         }
         break;
-    case W_SkipDest: s.dest = Dest::Skip; break;
+    case W_SkipDest:
+        s.dest = Dest::Skip;
+        break;
     case W_Ud:
-    case W_Bin: break;
+    case W_Bin:
+        break;
     }
 }
 
@@ -684,8 +905,7 @@ void Reader::textByte(uchar c) {
         textChar('\t');
         return;
     }
-    if (c < 0x20)
-        return;
+    if (c < 0x20) return;
     switch (top().dest) {
     case Dest::Body: {
         const int cp = currentCp();
@@ -702,17 +922,21 @@ void Reader::textByte(uchar c) {
             m_fontBytes.append(char(c));
         break;
     case Dest::ColorTable:
-        if (c == ';')
-            commitColor();
+        if (c == ';') commitColor();
         break;
-    case Dest::Label: m_labelAlnum |= c < 0x80 && QChar::isLetterOrNumber(c); break;
-    default: break;
+    case Dest::Label:
+        m_labelAlnum |= c < 0x80 && QChar::isLetterOrNumber(c);
+        break;
+    default:
+        break;
     }
 }
 
 void Reader::textChar(char16_t c) {
     switch (top().dest) {
-    case Dest::Body: emitChar(c); break;
+    case Dest::Body:
+        emitChar(c);
+        break;
     case Dest::FontTable:
         if (!m_fontBytes.isEmpty()) {
             m_cps.decode(fontNameCp(), m_fontBytes, m_fontName);
@@ -720,8 +944,11 @@ void Reader::textChar(char16_t c) {
         }
         m_fontName.append(QChar(c));
         break;
-    case Dest::Label: m_labelAlnum |= QChar::isLetterOrNumber(c); break;
-    default: break;
+    case Dest::Label:
+        m_labelAlnum |= QChar::isLetterOrNumber(c);
+        break;
+    default:
+        break;
     }
 }
 
@@ -729,8 +956,7 @@ int Reader::currentCp() const {
     const int f = m_states.back().chr.font;
     if (f >= 0) {
         const auto it = m_fonts.constFind(f);
-        if (it != m_fonts.constEnd())
-            return charsetToCp(it->charset, m_ansiCp);
+        if (it != m_fonts.constEnd()) return charsetToCp(it->charset, m_ansiCp);
     }
     return m_ansiCp;
 }
@@ -745,16 +971,14 @@ void Reader::beginRun() {
 void Reader::emitChar(char16_t c) {
     ensureBreak();
     beginRun();
-    if (!m_pending.isEmpty())
-        decodePending();
+    if (!m_pending.isEmpty()) decodePending();
     m_runText.append(QChar(c));
 }
 
 void Reader::emitByte(uchar b, int cp) {
     ensureBreak();
     beginRun();
-    if (!m_pending.isEmpty() && cp != m_pendingCp)
-        decodePending();
+    if (!m_pending.isEmpty() && cp != m_pendingCp) decodePending();
     m_pendingCp = cp;
     m_pending.append(char(b));
     if (m_pendingLead)
@@ -770,13 +994,11 @@ void Reader::decodePending() {
 }
 
 QTextCharFormat Reader::format(const CharState &s) {
-    if (m_fmtValid && s == m_fmtState)
-        return m_fmt;
+    if (m_fmtValid && s == m_fmtState) return m_fmt;
     QTextCharFormat f;
     const auto it = m_fonts.constFind(s.font);
     if (it != m_fonts.constEnd()) {
-        if (!it->name.isEmpty())
-            f.setFontFamilies(QStringList{it->name});
+        if (!it->name.isEmpty()) f.setFontFamilies(QStringList{it->name});
         f.setProperty(kCharsetProperty, std::max(0, it->charset));
         f.setProperty(kPitchProperty, it->pitch);
     }
@@ -796,15 +1018,12 @@ QTextCharFormat Reader::format(const CharState &s) {
 }
 
 void Reader::flushRun() {
-    if (!m_pending.isEmpty())
-        decodePending();
-    if (m_runText.isEmpty())
-        return;
+    if (!m_pending.isEmpty()) decodePending();
+    if (m_runText.isEmpty()) return;
     // Surrogates that found no partner would make the text invalid.
     for (qsizetype i = 0; i < m_runText.size(); ++i) {
         const QChar c = m_runText.at(i);
-        if (!c.isSurrogate())
-            continue;
+        if (!c.isSurrogate()) continue;
         if (c.isHighSurrogate() && i + 1 < m_runText.size() && m_runText.at(i + 1).isLowSurrogate())
             ++i;
         else
@@ -815,8 +1034,7 @@ void Reader::flushRun() {
 }
 
 void Reader::ensureBreak() {
-    if (!m_pendingBreak)
-        return;
+    if (!m_pendingBreak) return;
     m_pendingBreak = false;
     m_cursor.insertBlock(QTextBlockFormat(), m_breakFormat);
 }
@@ -832,23 +1050,21 @@ void Reader::endParagraph() {
 
 Numbering Reader::numbering() const {
     const ParaState &p = m_states.back().para;
-    if (p.pnSeen)
-        return p.pn;
+    if (p.pnSeen) return p.pn;
     if (p.ls > 0) {
         const auto ov = m_overrides.constFind(p.ls);
         if (ov != m_overrides.constEnd()) {
             const auto l = m_lists.constFind(*ov);
             if (l != m_lists.constEnd() && !l->empty()) {
                 const int nfc = (*l)[std::min<std::size_t>(p.ilvl, l->size() - 1)];
-                return nfc == 23 ? Numbering::Bullet
-                                 : nfc == 255 ? Numbering::None : Numbering::Arabic;
+                return nfc == 23    ? Numbering::Bullet
+                       : nfc == 255 ? Numbering::None
+                                    : Numbering::Arabic;
             }
         }
-        if (!m_labelSeen)
-            return Numbering::Bullet;
+        if (!m_labelSeen) return Numbering::Bullet;
     }
-    if (m_labelSeen)
-        return m_labelAlnum ? Numbering::Arabic : Numbering::Bullet;
+    if (m_labelSeen) return m_labelAlnum ? Numbering::Arabic : Numbering::Bullet;
     return Numbering::None;
 }
 
@@ -858,8 +1074,7 @@ void Reader::applyParagraph() {
     QTextBlockFormat bf;
     bf.setAlignment(aligns[top().para.align]);
     m_cursor.setBlockFormat(bf);
-    if (m_cursor.block().length() <= 1)
-        m_cursor.setBlockCharFormat(format(top().chr));
+    if (m_cursor.block().length() <= 1) m_cursor.setBlockCharFormat(format(top().chr));
     const Numbering kind = numbering();
     if (kind == Numbering::None) {
         m_prevListed = false;
@@ -885,8 +1100,7 @@ void Reader::commitFont() {
         e.name = m_fontName.trimmed();
         e.charset = m_fontCharset;
         e.pitch = m_fontPitch;
-        if (!m_fonts.contains(m_fontNum) || !e.name.isEmpty())
-            m_fonts.insert(m_fontNum, e);
+        if (!m_fonts.contains(m_fontNum) || !e.name.isEmpty()) m_fonts.insert(m_fontNum, e);
     }
     m_fontNum = -1;
     m_fontBytes.clear();
@@ -903,11 +1117,12 @@ void Reader::commitColor() {
 
 } // namespace
 
-bool looksLikeRtf(const QByteArray &data) { return data.startsWith("{\\rtf"); }
+bool looksLikeRtf(const QByteArray &data) {
+    return data.startsWith("{\\rtf");
+}
 
 bool readRtf(const QByteArray &data, QTextDocument *doc) {
-    if (!looksLikeRtf(data))
-        return false;
+    if (!looksLikeRtf(data)) return false;
     doc->clear();
     Reader reader(data, doc);
     reader.run();

@@ -4,6 +4,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -19,27 +20,44 @@ struct Entity {
 // The characters written as named references. Letters among them are written as
 // themselves by the converter, because letters and digits never reach this table.
 constexpr Entity kEntities[] = {
-    {u'"', "quot"},    {u'<', "lt"},      {u'>', "gt"},      {u'^', "circ"},
-    {u'~', "tilde"},   {u'£', "pound"},   {u'§', "sect"},    {u'°', "deg"},
-    {u'²', "sup2"},    {u'³', "sup3"},    {u'µ', "micro"},   {u'·', "middot"},
-    {u'¼', "frac14"},  {u'½', "frac12"},  {u'¿', "iquest"},  {u'À', "Agrave"},
-    {u'Á', "Aacute"},  {u'Â', "Acirc"},   {u'Ã', "Atilde"},  {u'Ä', "Auml"},
-    {u'Å', "Aring"},   {u'Æ', "AElig"},   {u'Ç', "Ccedil"},  {u'È', "Egrave"},
-    {u'É', "Eacute"},  {u'Ê', "Ecirc"},   {u'Ë', "Euml"},    {u'Ì', "Igrave"},
-    {u'Í', "Iacute"},  {u'Î', "Icirc"},   {u'Ï', "Iuml"},    {u'Ñ', "Ntilde"},
-    {u'Ò', "Ograve"},  {u'Ó', "Oacute"},  {u'Ô', "Ocirc"},   {u'Õ', "Otilde"},
-    {u'Ö', "Ouml"},    {u'Ù', "Ugrave"},  {u'Ú', "Uacute"},  {u'Û', "Ucirc"},
-    {u'Ü', "Uuml"},    {u'Ý', "Yacute"},  {u'ß', "szlig"},   {u'á', "aacute"},
-    {u'à', "agrave"},  {u'â', "acirc"},   {u'ã', "atilde"},  {u'ä', "auml"},
-    {u'å', "aring"},   {u'æ', "aelig"},   {u'ç', "ccedil"},  {u'é', "eacute"},
-    {u'è', "egrave"},  {u'ê', "ecirc"},   {u'ë', "euml"},    {u'ì', "igrave"},
-    {u'í', "iacute"},  {u'î', "icirc"},   {u'ï', "iuml"},    {u'ñ', "ntilde"},
-    {u'ò', "ograve"},  {u'ó', "oacute"},  {u'ô', "ocirc"},   {u'õ', "otilde"},
-    {u'ö', "ouml"},    {u'÷', "divide"},  {u'ù', "ugrave"},  {u'ú', "uacute"},
-    {u'û', "ucirc"},   {u'ü', "uuml"},    {u'ý', "yacute"},  {u'ÿ', "yuml"},
-    {u'&', "amp"},     {u'´', "acute"},   {u'`', "grave"},
+    {u'"', "quot"},   {u'<', "lt"},     {u'>', "gt"},     {u'^', "circ"},   {u'~', "tilde"},
+    {u'£', "pound"},  {u'§', "sect"},   {u'°', "deg"},    {u'²', "sup2"},   {u'³', "sup3"},
+    {u'µ', "micro"},  {u'·', "middot"}, {u'¼', "frac14"}, {u'½', "frac12"}, {u'¿', "iquest"},
+    {u'À', "Agrave"}, {u'Á', "Aacute"}, {u'Â', "Acirc"},  {u'Ã', "Atilde"}, {u'Ä', "Auml"},
+    {u'Å', "Aring"},  {u'Æ', "AElig"},  {u'Ç', "Ccedil"}, {u'È', "Egrave"}, {u'É', "Eacute"},
+    {u'Ê', "Ecirc"},  {u'Ë', "Euml"},   {u'Ì', "Igrave"}, {u'Í', "Iacute"}, {u'Î', "Icirc"},
+    {u'Ï', "Iuml"},   {u'Ñ', "Ntilde"}, {u'Ò', "Ograve"}, {u'Ó', "Oacute"}, {u'Ô', "Ocirc"},
+    {u'Õ', "Otilde"}, {u'Ö', "Ouml"},   {u'Ù', "Ugrave"}, {u'Ú', "Uacute"}, {u'Û', "Ucirc"},
+    {u'Ü', "Uuml"},   {u'Ý', "Yacute"}, {u'ß', "szlig"},  {u'á', "aacute"}, {u'à', "agrave"},
+    {u'â', "acirc"},  {u'ã', "atilde"}, {u'ä', "auml"},   {u'å', "aring"},  {u'æ', "aelig"},
+    {u'ç', "ccedil"}, {u'é', "eacute"}, {u'è', "egrave"}, {u'ê', "ecirc"},  {u'ë', "euml"},
+    {u'ì', "igrave"}, {u'í', "iacute"}, {u'î', "icirc"},  {u'ï', "iuml"},   {u'ñ', "ntilde"},
+    {u'ò', "ograve"}, {u'ó', "oacute"}, {u'ô', "ocirc"},  {u'õ', "otilde"}, {u'ö', "ouml"},
+    {u'÷', "divide"}, {u'ù', "ugrave"}, {u'ú', "uacute"}, {u'û', "ucirc"},  {u'ü', "uuml"},
+    {u'ý', "yacute"}, {u'ÿ', "yuml"},   {u'&', "amp"},    {u'´', "acute"},  {u'`', "grave"},
 };
 static_assert(std::size(kEntities) == 75);
+
+// Table lookup for the characters below U+0100, where every table character lies.
+const char *entityName(char16_t c) {
+    static const auto table = [] {
+        std::array<const char *, 256> t{};
+        for (const Entity &e : kEntities)
+            t[e.ch] = e.name;
+        return t;
+    }();
+    return c < 256 ? table[c] : nullptr;
+}
+
+void appendEntity(QString &out, QChar c) {
+    if (const char *name = entityName(c.unicode())) {
+        out += QLatin1Char('&');
+        out += QLatin1String(name);
+        out += QLatin1Char(';');
+    } else {
+        out += c;
+    }
+}
 
 // A stretch of equally formatted text, [start, end) in the control's text.
 struct Run {
@@ -87,8 +105,7 @@ TFontInfo TFontInfo::from(const CharAttributes &a) {
 }
 
 int TFontInfo::Size() const {
-    if (PixelsPerInch <= 0)
-        return 0;
+    if (PixelsPerInch <= 0) return 0;
     return int(std::lround(std::abs(Height) * 72.0 / PixelsPerInch));
 }
 
@@ -110,10 +127,18 @@ TJvRichEditToHtml::TJvRichEditToHtml()
 QString TJvRichEditToHtml::ParagraphTag(Alignment alignment, Numbering numbering) {
     QString style;
     switch (alignment) {
-    case Alignment::Left: style = QStringLiteral("STYLE=\"text-align: left;\""); break;
-    case Alignment::Right: style = QStringLiteral("STYLE=\"text-align: right;\""); break;
-    case Alignment::Center: style = QStringLiteral("STYLE=\"text-align: center;\""); break;
-    case Alignment::Justify: style = QStringLiteral("STYLE=\"text-align: justify;\""); break;
+    case Alignment::Left:
+        style = QStringLiteral("STYLE=\"text-align: left;\"");
+        break;
+    case Alignment::Right:
+        style = QStringLiteral("STYLE=\"text-align: right;\"");
+        break;
+    case Alignment::Center:
+        style = QStringLiteral("STYLE=\"text-align: center;\"");
+        break;
+    case Alignment::Justify:
+        style = QStringLiteral("STYLE=\"text-align: justify;\"");
+        break;
     }
     if (numbering == Numbering::Bullet) {
         m_endParagraph = QStringLiteral("</LI>");
@@ -149,10 +174,9 @@ bool TJvRichEditToHtml::AttributesDiffer(const TFontInfo &a, const TFontInfo &b)
 }
 
 QString TJvRichEditToHtml::CharToEntity(QChar c) {
-    for (const Entity &e : kEntities)
-        if (e.ch == c.unicode())
-            return QLatin1Char('&') + QLatin1String(e.name) + QLatin1Char(';');
-    return QString(c);
+    QString s;
+    appendEntity(s, c);
+    return s;
 }
 
 QString TJvRichEditToHtml::EntityCharacters() {
@@ -203,8 +227,7 @@ void TJvRichEditToHtml::ConvertToLines(RichText &control, QStringList &lines) {
     const auto infoAt = [&](int pos, std::size_t blockIndex) -> const TFontInfo & {
         const auto it = std::upper_bound(runs.begin(), runs.end(), pos,
                                          [](int p, const Run &r) { return p < r.start; });
-        if (it != runs.begin() && pos < std::prev(it)->end)
-            return std::prev(it)->info;
+        if (it != runs.begin() && pos < std::prev(it)->end) return std::prev(it)->info;
         return markInfo[blockIndex];
     };
 
@@ -238,9 +261,8 @@ void TJvRichEditToHtml::ConvertToLines(RichText &control, QStringList &lines) {
             while (r < runs.size() && runs[r].end <= pos)
                 ++r;
             if (r != checked) {
-                const TFontInfo &info = r < runs.size() && runs[r].start <= pos
-                                            ? runs[r].info
-                                            : markInfo[blockIndex];
+                const TFontInfo &info =
+                    r < runs.size() && runs[r].start <= pos ? runs[r].info : markInfo[blockIndex];
                 if (AttributesDiffer(info, current)) {
                     buffer += m_endSection;
                     current = info;
@@ -252,7 +274,7 @@ void TJvRichEditToHtml::ConvertToLines(RichText &control, QStringList &lines) {
             if (ch.isLetterOrNumber())
                 buffer += ch;
             else
-                buffer += CharToEntity(ch);
+                appendEntity(buffer, ch);
         }
         lines.append(c == 0 ? buffer : QLatin1String("<BR>") + buffer);
         c = e + 1;

@@ -19,9 +19,9 @@ struct TFontInfo {
     int Height = 0;         // pixels; negative for a character height, as fonts keep it
     int PixelsPerInch = 96; // of the control's font
     QColor Color;
-    int Styles = 0;         // Style flags
-    int Charset = 0;        // read, but no part of the comparison
-    int Pitch = 0;          // read, but no part of the comparison
+    int Styles = 0;  // Style flags
+    int Charset = 0; // read, but no part of the comparison
+    int Pitch = 0;   // read, but no part of the comparison
 
     static TFontInfo from(const CharAttributes &a);
     // Height in whole points, without sign.

@@ -33,24 +33,22 @@ struct RunState {
 
 Numbering numberingOf(const QTextBlock &b) {
     const QTextList *l = b.textList();
-    if (!l)
-        return Numbering::None;
+    if (!l) return Numbering::None;
     switch (l->format().style()) {
     case QTextListFormat::ListDisc:
     case QTextListFormat::ListCircle:
-    case QTextListFormat::ListSquare: return Numbering::Bullet;
-    default: return Numbering::Arabic;
+    case QTextListFormat::ListSquare:
+        return Numbering::Bullet;
+    default:
+        return Numbering::Arabic;
     }
 }
 
 int alignmentOf(const QTextBlock &b) {
     const Qt::Alignment a = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-    if (a & Qt::AlignHCenter)
-        return 1;
-    if (a & Qt::AlignRight)
-        return 2;
-    if (a & Qt::AlignJustify)
-        return 3;
+    if (a & Qt::AlignHCenter) return 1;
+    if (a & Qt::AlignRight) return 2;
+    if (a & Qt::AlignJustify) return 3;
     return 0;
 }
 
@@ -83,25 +81,22 @@ int Writer::fontIndex(const QTextCharFormat &f) {
     FontKey k;
     const QStringList families = f.fontFamilies().toStringList();
     k.name = (families.isEmpty() || families.first().trimmed().isEmpty() ? m_defFont.family()
-                                                                          : families.first())
+                                                                         : families.first())
                  .trimmed();
     k.charset = f.hasProperty(kCharsetProperty) ? f.intProperty(kCharsetProperty) : 0;
     k.pitch = f.hasProperty(kPitchProperty) ? f.intProperty(kPitchProperty) : 0;
     const auto it = std::find(m_fonts.begin(), m_fonts.end(), k);
-    if (it != m_fonts.end())
-        return int(it - m_fonts.begin());
+    if (it != m_fonts.end()) return int(it - m_fonts.begin());
     m_fonts.push_back(k);
     return int(m_fonts.size()) - 1;
 }
 
 int Writer::colorIndex(const QTextCharFormat &f) {
-    if (f.foreground().style() == Qt::NoBrush)
-        return 0;
+    if (f.foreground().style() == Qt::NoBrush) return 0;
     const QColor c = f.foreground().color().toRgb();
     const QColor opaque(c.red(), c.green(), c.blue());
     const auto it = std::find(m_colors.begin(), m_colors.end(), opaque);
-    if (it != m_colors.end())
-        return int(it - m_colors.begin()) + 1;
+    if (it != m_colors.end()) return int(it - m_colors.begin()) + 1;
     m_colors.push_back(opaque);
     return int(m_colors.size());
 }
@@ -131,20 +126,13 @@ void Writer::word(const char *w, int n) {
 }
 
 void Writer::switchTo(const RunState &s) {
-    if (s.color != m_state.color)
-        word("cf", s.color);
-    if (s.bold != m_state.bold)
-        s.bold ? word("b") : word("b0");
-    if (s.italic != m_state.italic)
-        s.italic ? word("i") : word("i0");
-    if (s.underline != m_state.underline)
-        s.underline ? word("ul") : word("ulnone");
-    if (s.strike != m_state.strike)
-        s.strike ? word("strike") : word("strike0");
-    if (s.font != m_state.font)
-        word("f", s.font);
-    if (s.half != m_state.half)
-        word("fs", s.half);
+    if (s.color != m_state.color) word("cf", s.color);
+    if (s.bold != m_state.bold) s.bold ? word("b") : word("b0");
+    if (s.italic != m_state.italic) s.italic ? word("i") : word("i0");
+    if (s.underline != m_state.underline) s.underline ? word("ul") : word("ulnone");
+    if (s.strike != m_state.strike) s.strike ? word("strike") : word("strike0");
+    if (s.font != m_state.font) word("f", s.font);
+    if (s.half != m_state.half) word("fs", s.half);
     m_state = s;
 }
 
@@ -163,8 +151,7 @@ void Writer::text(const QString &t) {
                 m_out += ' ';
                 m_delimit = false;
             }
-            if (c == '\\' || c == '{' || c == '}')
-                m_out += '\\';
+            if (c == '\\' || c == '{' || c == '}') m_out += '\\';
             m_out += char(c);
             continue;
         }
@@ -197,8 +184,7 @@ void Writer::paragraphStart(const QTextBlock &b, int &lastAlign, Numbering &last
                      "\\fi-360\\li720";
         }
         static const char *const aligns[] = {nullptr, "qc", "qr", "qj"};
-        if (align != 0)
-            word(aligns[align]);
+        if (align != 0) word(aligns[align]);
         m_delimit = true;
         lastAlign = align;
         lastNum = num;
@@ -207,8 +193,7 @@ void Writer::paragraphStart(const QTextBlock &b, int &lastAlign, Numbering &last
         m_out += "{\\pntext\\f" + QByteArray::number(m_symbolFont) + "\\'B7\\tab}";
         m_delimit = false;
     } else if (num == Numbering::Arabic) {
-        m_out += "{\\pntext\\f0 " + QByteArray::number(b.textList()->itemNumber(b) + 1) +
-                 ".\\tab}";
+        m_out += "{\\pntext\\f0 " + QByteArray::number(b.textList()->itemNumber(b) + 1) + ".\\tab}";
         m_delimit = false;
     }
 }
@@ -223,8 +208,7 @@ QByteArray Writer::run() {
             m_fonts.push_back({QStringLiteral("Symbol"), 2, 0});
             m_symbolFont = int(m_fonts.size()) - 1;
         }
-        if (b.length() <= 1)
-            stateOf(b.charFormat());
+        if (b.length() <= 1) stateOf(b.charFormat());
         for (auto it = b.begin(); !it.atEnd(); ++it)
             stateOf(it.fragment().charFormat());
     }
@@ -233,12 +217,11 @@ QByteArray Writer::run() {
     m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl";
     for (std::size_t i = 0; i < m_fonts.size(); ++i) {
         m_out += "{\\f" + QByteArray::number(qsizetype(i)) + "\\fnil";
-        if (m_fonts[i].pitch != 0)
-            m_out += "\\fprq" + QByteArray::number(m_fonts[i].pitch);
+        if (m_fonts[i].pitch != 0) m_out += "\\fprq" + QByteArray::number(m_fonts[i].pitch);
         m_out += "\\fcharset" + QByteArray::number(m_fonts[i].charset) + ' ';
         for (const QChar c : m_fonts[i].name) {
-            if (c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'\\' && c != u'{' &&
-                c != u'}' && c != u';')
+            if (c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'\\' && c != u'{' && c != u'}' &&
+                c != u';')
                 m_out += char(c.unicode());
             else
                 m_out += "\\u" +
@@ -250,8 +233,8 @@ QByteArray Writer::run() {
     }
     m_out += "}\r\n{\\colortbl ;";
     for (const QColor &c : m_colors)
-        m_out += "\\red" + QByteArray::number(c.red()) + "\\green" +
-                 QByteArray::number(c.green()) + "\\blue" + QByteArray::number(c.blue()) + ';';
+        m_out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
+                 "\\blue" + QByteArray::number(c.blue()) + ';';
     m_out += "}\r\n{\\*\\generator Lorvane;}\\viewkind4\\uc1\r\n";
     m_delimit = false; // the line break ends the control word
 
@@ -259,8 +242,7 @@ QByteArray Writer::run() {
     Numbering lastNum = Numbering::None;
     for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
         paragraphStart(b, lastAlign, lastNum);
-        if (b.length() <= 1)
-            switchTo(stateOf(b.charFormat()));
+        if (b.length() <= 1) switchTo(stateOf(b.charFormat()));
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             switchTo(stateOf(frag.charFormat()));
@@ -276,6 +258,8 @@ QByteArray Writer::run() {
 
 } // namespace
 
-QByteArray writeRtf(const QTextDocument *doc) { return Writer(doc).run(); }
+QByteArray writeRtf(const QTextDocument *doc) {
+    return Writer(doc).run();
+}
 
 } // namespace lorvane

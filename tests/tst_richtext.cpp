@@ -114,15 +114,14 @@ void TestRichText::load_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("rtf") << false << QByteArray("{\\rtf1 a\\par b\\line c}")
                          << QStringList{"a", "b", "c"};
-    QTest::newRow("plain text in rich mode") << false << QByteArray("one\r\ntwo\n")
-                                             << QStringList{"one", "two"};
+    QTest::newRow("plain text in rich mode")
+        << false << QByteArray("one\r\ntwo\n") << QStringList{"one", "two"};
     QTest::newRow("utf-8") << false << QByteArray("caf\xC3\xA9") << QStringList{"café"};
-    QTest::newRow("utf-16le bom") << false << QByteArray("\xFF\xFEh\0i\0", 6)
-                                  << QStringList{"hi"};
+    QTest::newRow("utf-16le bom") << false << QByteArray("\xFF\xFEh\0i\0", 6) << QStringList{"hi"};
     QTest::newRow("windows-1252") << false << QByteArray("caf\xE9 \x93q\x94")
                                   << QStringList{QString::fromUtf8("café “q”")};
-    QTest::newRow("rtf in plain mode") << true << QByteArray("{\\rtf1 a}")
-                                       << QStringList{"{\\rtf1 a}"};
+    QTest::newRow("rtf in plain mode")
+        << true << QByteArray("{\\rtf1 a}") << QStringList{"{\\rtf1 a}"};
 }
 
 void TestRichText::load() {
@@ -379,8 +378,7 @@ void TestRichText::plainSave() {
 
 void TestRichText::pandocReadsOurFile() {
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
-    if (pandoc.isEmpty())
-        QSKIP("pandoc is not installed");
+    if (pandoc.isEmpty()) QSKIP("pandoc is not installed");
     RichText re;
     fillFormatted(re);
     QProcess p;

@@ -25,13 +25,48 @@ QByteArray readAll(const QString &path) {
 }
 
 const char *const kTokens[] = {
-    "{",        "}",          "\\",         "\\'",        "\\'8",       "\\'zz",
-    "\\u",      "\\u-99999",  "\\u55357?",  "\\u56832?",  "\\uc9 ",     "\\uc0",
-    "\\bin",    "\\bin9999999 ", "\\par ",   "\\pard",     "\\line",     "\\tab",
-    "\\f99999", "\\fs0",      "\\cf77",     "\\*",        "{\\*\\pn",   "{\\pntext ",
-    "{\\fonttbl", "{\\colortbl;", "\\ls3",  "\\ilvl99",   "\\cell",     "\\row",
-    "\\ansicpg932", "\\fcharset128", "\\chftn", "\\plain", "{\\field{\\*\\fldinst ",
-    "\\'82",    "\\'ff",      "\\99999999999999999999", "\\-", "\\~", "\x00", "\xFF",
+    "{",
+    "}",
+    "\\",
+    "\\'",
+    "\\'8",
+    "\\'zz",
+    "\\u",
+    "\\u-99999",
+    "\\u55357?",
+    "\\u56832?",
+    "\\uc9 ",
+    "\\uc0",
+    "\\bin",
+    "\\bin9999999 ",
+    "\\par ",
+    "\\pard",
+    "\\line",
+    "\\tab",
+    "\\f99999",
+    "\\fs0",
+    "\\cf77",
+    "\\*",
+    "{\\*\\pn",
+    "{\\pntext ",
+    "{\\fonttbl",
+    "{\\colortbl;",
+    "\\ls3",
+    "\\ilvl99",
+    "\\cell",
+    "\\row",
+    "\\ansicpg932",
+    "\\fcharset128",
+    "\\chftn",
+    "\\plain",
+    "{\\field{\\*\\fldinst ",
+    "\\'82",
+    "\\'ff",
+    "\\99999999999999999999",
+    "\\-",
+    "\\~",
+    "\x00",
+    "\xFF",
 };
 
 QByteArray mutate(QByteArray data, QRandomGenerator &rng) {
@@ -41,8 +76,7 @@ QByteArray mutate(QByteArray data, QRandomGenerator &rng) {
         const qsizetype pos = size > 0 ? qsizetype(rng.bounded(quint64(size))) : 0;
         switch (rng.bounded(6)) {
         case 0: // flip a byte
-            if (size > 0)
-                data[pos] = char(rng.bounded(256));
+            if (size > 0) data[pos] = char(rng.bounded(256));
             break;
         case 1: // insert a token
             data.insert(pos, kTokens[rng.bounded(int(std::size(kTokens)))]);
@@ -67,20 +101,17 @@ QByteArray mutate(QByteArray data, QRandomGenerator &rng) {
 // Reads data and checks the invariants; returns an empty string when they hold.
 QString check(const QByteArray &data) {
     QTextDocument doc;
-    if (!readRtf(data, &doc))
-        return {};
+    if (!readRtf(data, &doc)) return {};
     if (doc.characterCount() > 4 * data.size() + 16)
         return QStringLiteral("document of %1 characters from %2 bytes")
             .arg(doc.characterCount())
             .arg(data.size());
     const QByteArray first = writeRtf(&doc);
     QTextDocument again;
-    if (!readRtf(first, &again))
-        return QStringLiteral("our output is not RTF");
+    if (!readRtf(first, &again)) return QStringLiteral("our output is not RTF");
     if (again.toPlainText() != doc.toPlainText())
         return QStringLiteral("text changed in a round trip");
-    if (writeRtf(&again) != first)
-        return QStringLiteral("second write differs");
+    if (writeRtf(&again) != first) return QStringLiteral("second write differs");
     return {};
 }
 
@@ -121,8 +152,7 @@ void TestRtfFuzz::randomMutations() {
         const QString failure = check(input);
         if (!failure.isEmpty()) {
             QFile dump(QDir::temp().filePath(QStringLiteral("rtffuzz-failure.rtf")));
-            if (dump.open(QIODevice::WriteOnly))
-                dump.write(input);
+            if (dump.open(QIODevice::WriteOnly)) dump.write(input);
             QFAIL(qPrintable(QStringLiteral("iteration %1 (seed %2): %3; input saved to %4")
                                  .arg(i)
                                  .arg(seed)
@@ -141,8 +171,8 @@ void TestRtfFuzz::hostile_data() {
                                   << QStringLiteral("x");
     QTest::newRow("deep nesting unclosed")
         << QByteArray("{\\rtf1 a") + QByteArray(deep, '{') + "b" << QStringLiteral("ab");
-    QTest::newRow("more closing than opening") << QByteArray("{\\rtf1 a}}}}}b")
-                                               << QStringLiteral("a");
+    QTest::newRow("more closing than opening")
+        << QByteArray("{\\rtf1 a}}}}}b") << QStringLiteral("a");
     QTest::newRow("huge parameters")
         << QByteArray("{\\rtf1\\uc999999999999\\fs-99999999999\\cf99999999999\\f-5 a"
                       "\\u-2147483648 b\\ls2147483647\\ilvl-9 c\\par}")
@@ -156,8 +186,8 @@ void TestRtfFuzz::hostile_data() {
     QTest::newRow("backslash at end") << QByteArray("{\\rtf1 x\\") << QStringLiteral("x");
     QTest::newRow("long control word")
         << QByteArray("{\\rtf1 \\") + QByteArray(100000, 'a') + " x}" << QStringLiteral("x");
-    QTest::newRow("long number")
-        << QByteArray("{\\rtf1 \\fs") + QByteArray(100000, '9') + " x}" << QStringLiteral("x");
+    QTest::newRow("long number") << QByteArray("{\\rtf1 \\fs") + QByteArray(100000, '9') + " x}"
+                                 << QStringLiteral("x");
     // A double-byte lead byte without its trail byte is no character.
     QTest::newRow("lone dbcs lead byte")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 M;}}\\f0 \\'82}") << QString();

@@ -39,8 +39,7 @@ namespace {
 
 QByteArray readAll(const QString &path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
 
@@ -50,8 +49,9 @@ QString normalise(QString line) {
     static const QRegularExpression spaces(QStringLiteral(" {2,}"));
     line.replace(spaces, QStringLiteral(" "));
     line = line.trimmed();
-    static const QRegularExpression label(QStringLiteral(
-        "^([\\x{2022}\\x{25E6}\\x{25AA}\\x{2013}-]|[0-9]+[.)]|[a-zA-Z][.)]|[ivxlcdmIVXLCDM]{1,6}[.)])( |$)"));
+    static const QRegularExpression label(
+        QStringLiteral("^([\\x{2022}\\x{25E6}\\x{25AA}\\x{2013}-]|[0-9]+[.)]|[a-zA-Z][.)]|["
+                       "ivxlcdmIVXLCDM]{1,6}[.)])( |$)"));
     return line.remove(label);
 }
 
@@ -67,16 +67,14 @@ QStringList significant(const QStringList &lines) {
     QStringList out;
     for (const QString &l : lines) {
         const QString n = normalise(l);
-        if (!n.isEmpty())
-            out.append(n);
+        if (!n.isEmpty()) out.append(n);
     }
     return out;
 }
 
 QTextCharFormat formatAt(const QTextDocument &doc, const QString &text) {
     const QTextCursor found = doc.find(text);
-    if (found.isNull())
-        return {};
+    if (found.isNull()) return {};
     QTextCursor c(const_cast<QTextDocument *>(&doc));
     c.setPosition(found.selectionStart() + 1);
     return c.charFormat();
@@ -127,8 +125,7 @@ void TestRtfReader::corpus() {
     if (rel == QLatin1String("edge/rtfpipe-malformed-0.rtf")) {
         // Not RTF: the control's plain-text fallback gives the raw file.
         QVERIFY(!readRtf(data, &doc));
-        QCOMPARE(significant(decodeText(data).split(QLatin1Char('\n'))),
-                 significant(expectedRaw));
+        QCOMPARE(significant(decodeText(data).split(QLatin1Char('\n'))), significant(expectedRaw));
         return;
     }
     QVERIFY(readRtf(data, &doc));
@@ -147,8 +144,8 @@ void TestRtfReader::corpus() {
 
 void TestRtfReader::formattingLibreOffice() {
     QTextDocument doc;
-    QVERIFY(readRtf(readAll(lorvanetest::corpusPath("generated/libreoffice-7.4-script.rtf")),
-                    &doc));
+    QVERIFY(
+        readRtf(readAll(lorvanetest::corpusPath("generated/libreoffice-7.4-script.rtf")), &doc));
     const QTextBlock title = blockWith(doc, QStringLiteral("Centred blue"));
     QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     const QTextCharFormat t = formatAt(doc, QStringLiteral("Centred blue"));
@@ -180,14 +177,13 @@ void TestRtfReader::formattingLibreOffice() {
 
 void TestRtfReader::formattingRichEdit() {
     QTextDocument doc;
-    QVERIFY(readRtf(readAll(lorvanetest::corpusPath("richedit/msftedit-hyperlink-field.rtf")),
-                    &doc));
+    QVERIFY(
+        readRtf(readAll(lorvanetest::corpusPath("richedit/msftedit-hyperlink-field.rtf")), &doc));
     QCOMPARE(blockWith(doc, QStringLiteral("should be centered")).blockFormat().alignment() &
                  Qt::AlignHorizontal_Mask,
              Qt::AlignHCenter);
     // Text in colour 0 of the table is automatic: no foreground of its own.
-    QCOMPARE(formatAt(doc, QStringLiteral("This is a document")).foreground().style(),
-             Qt::NoBrush);
+    QCOMPARE(formatAt(doc, QStringLiteral("This is a document")).foreground().style(), Qt::NoBrush);
 
     QTextDocument tx;
     QVERIFY(readRtf(readAll(lorvanetest::corpusPath("other/txtextcontrol-tx-rtf32.rtf")), &tx));
@@ -219,8 +215,7 @@ void TestRtfReader::bulletsAndNumbers() {
 
     // The \ls/\listtext form with a list table.
     QTextDocument lo;
-    QVERIFY(readRtf(readAll(lorvanetest::corpusPath("generated/libreoffice-7.4-script.rtf")),
-                    &lo));
+    QVERIFY(readRtf(readAll(lorvanetest::corpusPath("generated/libreoffice-7.4-script.rtf")), &lo));
     const QTextBlock first = blockWith(lo, QStringLiteral("First bullet"));
     QVERIFY(first.textList());
     QCOMPARE(first.textList()->format().style(), QTextListFormat::ListDisc);
@@ -233,22 +228,23 @@ void TestRtfReader::bulletsAndNumbers() {
 void TestRtfReader::snippets_data() {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("text");
-    QTest::newRow("uc scoped to group") << QByteArray("{\\rtf1 {\\uc2\\u228\\'E8a}b\\u233?c}")
-                                        << QString::fromUtf8("äbéc");
+    QTest::newRow("uc scoped to group")
+        << QByteArray("{\\rtf1 {\\uc2\\u228\\'E8a}b\\u233?c}") << QString::fromUtf8("äbéc");
     QTest::newRow("negative u") << QByteArray("{\\rtf1 \\u-3913?}") << QString(QChar(0xF0B7));
     QTest::newRow("lone surrogate") << QByteArray("{\\rtf1 a\\u55357?b}")
-                                    << QString::fromUtf8("a\xEF\xBF\xBD" "b");
+                                    << QString::fromUtf8("a\xEF\xBF\xBD"
+                                                         "b");
     QTest::newRow("ansicpg1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0}")
                                  << QString::fromUtf8("Пр");
     QTest::newRow("dbcs trail as literal")
         << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset128 MS;}}\\f1 \\'83e\\'83X\\'83g}")
         << QString::fromUtf8("テスト");
-    QTest::newRow("missing final brace") << QByteArray("{\\rtf1 one\\par two")
-                                         << QStringLiteral("one\ntwo");
-    QTest::newRow("bytes after end") << QByteArray("{\\rtf1 one}trailing\\par more")
-                                     << QStringLiteral("one");
-    QTest::newRow("final par adds no paragraph") << QByteArray("{\\rtf1 a\\par\\par}")
-                                                 << QStringLiteral("a\n");
+    QTest::newRow("missing final brace")
+        << QByteArray("{\\rtf1 one\\par two") << QStringLiteral("one\ntwo");
+    QTest::newRow("bytes after end")
+        << QByteArray("{\\rtf1 one}trailing\\par more") << QStringLiteral("one");
+    QTest::newRow("final par adds no paragraph")
+        << QByteArray("{\\rtf1 a\\par\\par}") << QStringLiteral("a\n");
     QTest::newRow("bin skipped") << QByteArray("{\\rtf1 a{\\pict\\bin3 }{}b}c}")
                                  << QStringLiteral("ac");
     QTest::newRow("field result kept")

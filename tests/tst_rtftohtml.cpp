@@ -68,8 +68,7 @@ void TestRtfToHtml::example() {
     const QStringList expected{kLeft,
                                span(QStringLiteral("FFFFFF"), 8, QStringLiteral("Tahoma")),
                                QStringLiteral("</SPAN>") + arial + QStringLiteral("<B>Hello"),
-                               QStringLiteral("<BR></B></SPAN>") + arial +
-                                   QStringLiteral("World"),
+                               QStringLiteral("<BR></B></SPAN>") + arial + QStringLiteral("World"),
                                QStringLiteral("</SPAN>"),
                                QStringLiteral("</P>"),
                                QString()};
@@ -172,8 +171,8 @@ void TestRtfToHtml::justifiedAndHeader() {
     QCOMPARE(lines.first(), QStringLiteral("<HTML>\r\n  <HEAD>\r\n    <TITLE>T</TITLE>\r\n"
                                            "  </HEAD>\r\n  <BODY>\r\n"));
     QVERIFY(lines[3].startsWith(QStringLiteral("</SPAN></P><P STYLE=\"text-align: justify;\">")));
-    QCOMPARE(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("  </BODY>"),
-                                                       QStringLiteral("</HTML>")}));
+    QCOMPARE(lines.mid(lines.size() - 2),
+             (QStringList{QStringLiteral("  </BODY>"), QStringLiteral("</HTML>")}));
 }
 
 void TestRtfToHtml::spanTagStyleOrder() {
