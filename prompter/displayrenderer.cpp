@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
+#include <QHash>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -87,8 +89,47 @@ void applyBodyStyle(const QString &css, DisplayPage &page) {
     }
 }
 
+// Whether Qt's HTML reader knows the named character reference "&name;".
+bool knownEntity(const QString &name) {
+    static QHash<QString, bool> known;
+    auto it = known.constFind(name);
+    if (it != known.constEnd())
+        return *it;
+    const QString ref = u'&' + name + u';';
+    const bool ok = QTextDocumentFragment::fromHtml(ref).toPlainText() != ref;
+    known.insert(name, ok);
+    return ok;
+}
+
+// Capitalising a script also capitalises the entities the special-character table wrote
+// ("&ldquo;" becomes "&LDQUO;"), which no reader knows. Such a reference is read as its
+// capital-letter form where one exists ("&AGRAVE;" as "&Agrave;"), else as lower case.
+QString fixCapitalisedEntities(const QString &body) {
+    static const QRegularExpression entityRe(QStringLiteral("&([A-Z][A-Z0-9]+);"));
+    if (!body.contains(u'&'))
+        return body;
+    QString out;
+    out.reserve(body.size());
+    qsizetype pos = 0;
+    auto it = entityRe.globalMatch(body);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += QStringView(body).mid(pos, m.capturedStart() - pos);
+        pos = m.capturedEnd();
+        const QString name = m.captured(1);
+        const QString capital = name.left(1) + name.mid(1).toLower();
+        QString use = name;
+        if (!knownEntity(name))
+            use = knownEntity(capital) ? capital : name.toLower();
+        out += u'&' + use + u';';
+    }
+    out += QStringView(body).mid(pos);
+    return out;
+}
+
 // Rewrites the tags of the body that Qt's HTML subset reads differently from a browser.
-QString adaptBody(const QString &body) {
+QString adaptBody(const QString &raw) {
+    const QString body = fixCapitalisedEntities(raw);
     static const QRegularExpression tagRe(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)([^>]*)>"));
     QString out;
     out.reserve(body.size() + 64);

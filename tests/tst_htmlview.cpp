@@ -298,6 +298,8 @@ private slots:
                            "<LI STYLE=\"text-align: left;\">bullet two</LI>"),
             QStringLiteral("after"),
             QStringLiteral("<UL><LI>in a list</LI></UL>"),
+            // Capitalised entities, as a capitalised script carries them.
+            QStringLiteral("&LDQUO;SAY&RDQUO; &AGRAVE; &EURO; &AMP; &lt;"),
         });
         const QStringList original = page;
         load(page);
@@ -308,6 +310,7 @@ private slots:
         const QString text = r->plainText();
         QVERIFY2(text.contains(QStringLiteral("Ω costs 5 € in Жуковка")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("DOCTYPE")));
+        QVERIFY2(text.contains(QStringLiteral("\u201cSAY\u201d \u00c0 \u20ac & <")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("body,td,th")));
 
         QCOMPARE(doc->defaultFont().pixelSize(), 24);
