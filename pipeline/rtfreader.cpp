@@ -39,49 +39,32 @@ bool isLeadByte(int cp, uchar b) {
     return b >= 0x81 && b <= 0xFE;
 }
 
+// clang-format off
 int charsetToCp(int charset, int ansiCp) {
     switch (charset) {
-    case 0:
-        return 1252;
-    case 2:
-        return kSymbolCp;
-    case 77:
-        return 10000;
+    case 0: return 1252;
+    case 2: return kSymbolCp;
+    case 77: return 10000;
     case 78:
-    case 128:
-        return 932;
-    case 129:
-        return 949;
-    case 134:
-        return 936;
-    case 136:
-        return 950;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 204:
-        return 1251;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    case 254:
-        return 437;
-    case 255:
-        return 850;
-    default:
-        return ansiCp;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 254: return 437;
+    case 255: return 850;
+    default: return ansiCp;
     }
 }
+// clang-format on
 
 QByteArray cpName(int cp) {
     switch (cp) {
@@ -171,232 +154,74 @@ struct FontEntry {
     int pitch = 0;
 };
 
+// clang-format off
 enum Word {
-    W_Unknown,
-    W_Par,
-    W_Line,
-    W_Tab,
-    W_Cell,
-    W_Row,
-    W_Sect,
-    W_Chftn,
-    W_Plain,
-    W_B,
-    W_I,
-    W_Strike,
-    W_Ul,
-    W_UlNone,
-    W_UlOn,
-    W_F,
-    W_Fs,
-    W_Cf,
-    W_Deff,
-    W_AnsiCpg,
-    W_Ansi,
-    W_Mac,
-    W_Pc,
-    W_Pca,
-    W_Uc,
-    W_U,
-    W_Pard,
-    W_Ql,
-    W_Qc,
-    W_Qr,
-    W_Qj,
-    W_Ls,
-    W_Ilvl,
-    W_FCharset,
-    W_Fprq,
-    W_Red,
-    W_Green,
-    W_Blue,
-    W_FontTbl,
-    W_ColorTbl,
-    W_ListTable,
-    W_ListOverrideTable,
-    W_List,
-    W_ListLevel,
-    W_LevelNfc,
-    W_ListId,
-    W_ListOverride,
-    W_Pn,
-    W_PnLvlBlt,
-    W_PnLvlCont,
-    W_PnTxt,
-    W_Label,
-    W_SkipDest,
-    W_Ud,
-    W_Bin,
-    W_Char
+    W_Unknown, W_Par, W_Line, W_Tab, W_Cell, W_Row, W_Sect, W_Chftn, W_Plain, W_B, W_I,
+    W_Strike, W_Ul, W_UlNone, W_UlOn, W_F, W_Fs, W_Cf, W_Deff, W_AnsiCpg, W_Ansi, W_Mac, W_Pc,
+    W_Pca, W_Uc, W_U, W_Pard, W_Ql, W_Qc, W_Qr, W_Qj, W_Ls, W_Ilvl, W_FCharset, W_Fprq, W_Red,
+    W_Green, W_Blue, W_FontTbl, W_ColorTbl, W_ListTable, W_ListOverrideTable, W_List,
+    W_ListLevel, W_LevelNfc, W_ListId, W_ListOverride, W_Pn, W_PnLvlBlt, W_PnLvlCont, W_PnTxt,
+    W_Label, W_SkipDest, W_Ud, W_Bin, W_Char
 };
+// clang-format on
 
 struct WordInfo {
     Word word;
     char16_t ch = 0; // for W_Char
 };
 
+// clang-format off
 const std::unordered_map<std::string_view, WordInfo> &wordTable() {
     static const std::unordered_map<std::string_view, WordInfo> table = [] {
         std::unordered_map<std::string_view, WordInfo> t = {
-            {"par", {W_Par}},
-            {"line", {W_Line}},
-            {"tab", {W_Tab}},
-            {"cell", {W_Cell}},
-            {"nestcell", {W_Cell}},
-            {"row", {W_Row}},
-            {"nestrow", {W_Row}},
-            {"sect", {W_Sect}},
-            {"page", {W_Sect}},
-            {"chftn", {W_Chftn}},
-            {"plain", {W_Plain}},
-            {"b", {W_B}},
-            {"i", {W_I}},
-            {"strike", {W_Strike}},
-            {"striked", {W_Strike}},
-            {"ul", {W_Ul}},
-            {"ulnone", {W_UlNone}},
-            {"f", {W_F}},
-            {"fs", {W_Fs}},
-            {"cf", {W_Cf}},
-            {"deff", {W_Deff}},
-            {"ansicpg", {W_AnsiCpg}},
-            {"ansi", {W_Ansi}},
-            {"mac", {W_Mac}},
-            {"pc", {W_Pc}},
-            {"pca", {W_Pca}},
-            {"uc", {W_Uc}},
-            {"u", {W_U}},
-            {"pard", {W_Pard}},
-            {"ql", {W_Ql}},
-            {"qc", {W_Qc}},
-            {"qr", {W_Qr}},
-            {"qj", {W_Qj}},
-            {"qd", {W_Qj}},
-            {"ls", {W_Ls}},
-            {"ilvl", {W_Ilvl}},
-            {"fcharset", {W_FCharset}},
-            {"fprq", {W_Fprq}},
-            {"red", {W_Red}},
-            {"green", {W_Green}},
-            {"blue", {W_Blue}},
-            {"fonttbl", {W_FontTbl}},
-            {"colortbl", {W_ColorTbl}},
-            {"listtable", {W_ListTable}},
-            {"listoverridetable", {W_ListOverrideTable}},
-            {"list", {W_List}},
-            {"listlevel", {W_ListLevel}},
-            {"levelnfc", {W_LevelNfc}},
-            {"levelnfcn", {W_LevelNfc}},
-            {"listid", {W_ListId}},
-            {"listoverride", {W_ListOverride}},
-            {"pn", {W_Pn}},
-            {"pnlvlblt", {W_PnLvlBlt}},
-            {"pnlvlcont", {W_PnLvlCont}},
-            {"pntxta", {W_PnTxt}},
-            {"pntxtb", {W_PnTxt}},
-            {"pntext", {W_Label}},
-            {"listtext", {W_Label}},
-            {"ud", {W_Ud}},
-            {"bin", {W_Bin}},
-            {"emdash", {W_Char, 0x2014}},
-            {"endash", {W_Char, 0x2013}},
-            {"emspace", {W_Char, 0x2003}},
-            {"enspace", {W_Char, 0x2002}},
-            {"qmspace", {W_Char, 0x2005}},
-            {"bullet", {W_Char, 0x2022}},
-            {"lquote", {W_Char, 0x2018}},
-            {"rquote", {W_Char, 0x2019}},
-            {"ldblquote", {W_Char, 0x201C}},
-            {"rdblquote", {W_Char, 0x201D}},
-            {"zwj", {W_Char, 0x200D}},
-            {"zwnj", {W_Char, 0x200C}},
-            {"ltrmark", {W_Char, 0x200E}},
-            {"rtlmark", {W_Char, 0x200F}},
+            {"par", {W_Par}}, {"line", {W_Line}}, {"tab", {W_Tab}}, {"cell", {W_Cell}},
+            {"nestcell", {W_Cell}}, {"row", {W_Row}}, {"nestrow", {W_Row}}, {"sect", {W_Sect}},
+            {"page", {W_Sect}}, {"chftn", {W_Chftn}}, {"plain", {W_Plain}}, {"b", {W_B}},
+            {"i", {W_I}}, {"strike", {W_Strike}}, {"striked", {W_Strike}}, {"ul", {W_Ul}},
+            {"ulnone", {W_UlNone}}, {"f", {W_F}}, {"fs", {W_Fs}}, {"cf", {W_Cf}},
+            {"deff", {W_Deff}}, {"ansicpg", {W_AnsiCpg}}, {"ansi", {W_Ansi}}, {"mac", {W_Mac}},
+            {"pc", {W_Pc}}, {"pca", {W_Pca}}, {"uc", {W_Uc}}, {"u", {W_U}}, {"pard", {W_Pard}},
+            {"ql", {W_Ql}}, {"qc", {W_Qc}}, {"qr", {W_Qr}}, {"qj", {W_Qj}}, {"qd", {W_Qj}},
+            {"ls", {W_Ls}}, {"ilvl", {W_Ilvl}}, {"fcharset", {W_FCharset}}, {"fprq", {W_Fprq}},
+            {"red", {W_Red}}, {"green", {W_Green}}, {"blue", {W_Blue}},
+            {"fonttbl", {W_FontTbl}}, {"colortbl", {W_ColorTbl}}, {"listtable", {W_ListTable}},
+            {"listoverridetable", {W_ListOverrideTable}}, {"list", {W_List}},
+            {"listlevel", {W_ListLevel}}, {"levelnfc", {W_LevelNfc}},
+            {"levelnfcn", {W_LevelNfc}}, {"listid", {W_ListId}},
+            {"listoverride", {W_ListOverride}}, {"pn", {W_Pn}}, {"pnlvlblt", {W_PnLvlBlt}},
+            {"pnlvlcont", {W_PnLvlCont}}, {"pntxta", {W_PnTxt}}, {"pntxtb", {W_PnTxt}},
+            {"pntext", {W_Label}}, {"listtext", {W_Label}}, {"ud", {W_Ud}}, {"bin", {W_Bin}},
+            {"emdash", {W_Char, 0x2014}}, {"endash", {W_Char, 0x2013}},
+            {"emspace", {W_Char, 0x2003}}, {"enspace", {W_Char, 0x2002}},
+            {"qmspace", {W_Char, 0x2005}}, {"bullet", {W_Char, 0x2022}},
+            {"lquote", {W_Char, 0x2018}}, {"rquote", {W_Char, 0x2019}},
+            {"ldblquote", {W_Char, 0x201C}}, {"rdblquote", {W_Char, 0x201D}},
+            {"zwj", {W_Char, 0x200D}}, {"zwnj", {W_Char, 0x200C}},
+            {"ltrmark", {W_Char, 0x200E}}, {"rtlmark", {W_Char, 0x200F}},
         };
-        for (const char *w :
-             {"uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd",
-              "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
+        for (const char *w : {"uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave",
+                              "ulldash", "ulth", "ulthd", "ulthdash", "ulthdashd",
+                              "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
             t.emplace(w, WordInfo{W_UlOn});
         // Destinations whose content is not part of the text.
-        for (const char *w : {"stylesheet",
-                              "info",
-                              "pict",
-                              "objdata",
-                              "header",
-                              "headerl",
-                              "headerr",
-                              "headerf",
-                              "footer",
-                              "footerl",
-                              "footerr",
-                              "footerf",
-                              "footnote",
-                              "annotation",
-                              "fldinst",
-                              "themedata",
-                              "colorschememapping",
-                              "latentstyles",
-                              "datastore",
-                              "xmlnstbl",
-                              "rsidtbl",
-                              "generator",
-                              "pgdsctbl",
-                              "revtbl",
-                              "nonshppict",
-                              "shpinst",
-                              "shptxt",
-                              "bkmkstart",
-                              "bkmkend",
-                              "txe",
-                              "xe",
-                              "tc",
-                              "tcn",
-                              "userprops",
-                              "template",
-                              "docvar",
-                              "mmathPr",
-                              "ftnsep",
-                              "ftnsepc",
-                              "ftncn",
-                              "aftnsep",
-                              "aftnsepc",
-                              "aftncn",
-                              "atnid",
-                              "atnauthor",
-                              "atrfstart",
-                              "atrfend",
-                              "atnref",
-                              "atndate",
-                              "comment",
-                              "author",
-                              "operator",
-                              "title",
-                              "subject",
-                              "keywords",
-                              "doccomm",
-                              "company",
-                              "category",
-                              "fchars",
-                              "lchars",
-                              "filetbl",
-                              "private",
-                              "listpicture",
-                              "falt",
-                              "panose",
-                              "fname",
-                              "pnseclvl",
-                              "buptim",
-                              "creatim",
-                              "printim",
-                              "revtim",
-                              "hlinkbase",
-                              "manager",
-                              "passwordhash"})
+        for (const char *w :
+             {"stylesheet", "info", "pict", "objdata", "header", "headerl", "headerr",
+              "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "annotation",
+              "fldinst", "themedata", "colorschememapping", "latentstyles", "datastore",
+              "xmlnstbl", "rsidtbl", "generator", "pgdsctbl", "revtbl", "nonshppict",
+              "shpinst", "shptxt", "bkmkstart", "bkmkend", "txe", "xe", "tc", "tcn",
+              "userprops", "template", "docvar", "mmathPr", "ftnsep", "ftnsepc", "ftncn",
+              "aftnsep", "aftnsepc", "aftncn", "atnid", "atnauthor", "atrfstart", "atrfend",
+              "atnref", "atndate", "comment", "author", "operator", "title", "subject",
+              "keywords", "doccomm", "company", "category", "fchars", "lchars", "filetbl",
+              "private", "listpicture", "falt", "panose", "fname", "pnseclvl", "buptim",
+              "creatim", "printim", "revtim", "hlinkbase", "manager", "passwordhash"})
             t.emplace(w, WordInfo{W_SkipDest});
         return t;
     }();
     return table;
 }
+// clang-format on
 
 struct ListDef {
     int id = 0;
