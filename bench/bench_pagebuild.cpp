@@ -66,7 +66,7 @@ template <typename F> double bestMs(int runs, F &&f) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QString tablePath = findTable(app.arguments());
-    const QStringList table = lorvane::loadSpecialChars(tablePath);
+    const QStringList table = lorvane::loadSpecialChars(tablePath).value_or(QStringList());
     if (table.isEmpty()) {
         std::fprintf(stderr, "No special-character table found; pass its path.\n");
         return 1;

@@ -116,10 +116,16 @@ void choploader(QStringList &lines) {
     }
 }
 
-QStringList loadSpecialChars(const QString &path) {
+std::optional<QStringList> loadSpecialChars(const QString &path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return splitLines(decodeText(file.readAll()));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    const QString text = decodeText(data);
+    // A table is text: a NUL means a damaged or foreign file, whose "rules" would only
+    // garble the script.
+    if (text.contains(QChar(0))) return std::nullopt;
+    return splitLines(text);
 }
 
 } // namespace lorvane

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace lorvane {
 
@@ -30,7 +31,7 @@ QStringList &convertChars(ConvertDirection direction, QStringList &lines, const 
 void choploader(QStringList &lines);
 
 // The table file's lines: decoded by byte-order mark, else UTF-8, else Windows-1252; split
-// at CR LF, CR or LF. An unreadable file gives an empty table.
-QStringList loadSpecialChars(const QString &path);
+// at CR LF, CR or LF. Nothing for a file that cannot be read or is not text.
+std::optional<QStringList> loadSpecialChars(const QString &path);
 
 } // namespace lorvane

@@ -220,8 +220,10 @@ void TForm1::FormCreate() {
     const QString folder =
         g.tableFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g.tableFolder;
     const QString table = folder + QStringLiteral("/specialchars.dat");
-    if (QFileInfo(table).isFile())
-        g.specialchars = loadSpecialChars(table);
+    // A table that is there but unreadable or not text is as good as missing.
+    const auto rules = QFileInfo(table).isFile() ? loadSpecialChars(table) : std::nullopt;
+    if (rules)
+        g.specialchars = *rules;
     else
         showMessage(lorvane::tr(res::NoSpecialChars), this);
 }

@@ -26,6 +26,7 @@ private slots:
     void startUpState();
     void placement_data();
     void placement();
+    void missingTable_data();
     void missingTable();
     void restoredSettings_data();
     void restoredSettings();
@@ -84,8 +85,24 @@ void TestPrompter::placement() {
     QCOMPARE(frame.top(), location == 0 ? screen.top() : screen.bottom() + 1 - 250);
 }
 
+void TestPrompter::missingTable_data() {
+    QTest::addColumn<QByteArray>("content"); // what stands in specialchars.dat, "-" for nothing
+    QTest::newRow("missing") << QByteArray("-");
+    QTest::newRow("binary") << QByteArray("desc\t&x;\tx\0\x01\x02", 13);
+    QTest::newRow("a folder") << QByteArray("/");
+}
+
 void TestPrompter::missingTable() {
+    QFETCH(QByteArray, content);
     QTemporaryDir empty;
+    const QString table = empty.filePath(QStringLiteral("specialchars.dat"));
+    if (content == "/") {
+        QDir(empty.path()).mkdir(QStringLiteral("specialchars.dat"));
+    } else if (content != "-") {
+        QFile f(table);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
     Program p(false, empty.path());
     QCOMPARE(p.messages,
              QStringList{QStringLiteral(

@@ -216,7 +216,8 @@ void TestSpecialChars::choploader() {
 
 void TestSpecialChars::shippedTable() {
     const QStringList table =
-        lorvane::loadSpecialChars(QStringLiteral(LORVANE_SOURCE_DIR "/resources/specialchars.dat"));
+        lorvane::loadSpecialChars(QStringLiteral(LORVANE_SOURCE_DIR "/resources/specialchars.dat"))
+            .value_or(QStringList());
     QVERIFY(!table.isEmpty());
 
     TAwkParser parser;
