@@ -286,7 +286,12 @@ void RichText::LoadFromFile(const QString &path) {
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw Error(fileError(QStringLiteral("Cannot read file"), path, f.errorString()));
-    LoadFromData(data);
+    f.close();
+    try {
+        LoadFromData(data);
+    } catch (const Error &e) {
+        throw Error(fileError(QStringLiteral("Cannot load file"), path, e.message()), e.inner());
+    }
 }
 
 void RichText::LoadFromData(const QByteArray &data) {
