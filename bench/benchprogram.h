@@ -1,0 +1,141 @@
+#pragma once
+// The whole program in the benchmark's process, as the program creates it, with a
+// 1,000-line text script loaded in the prompter window.
+
+#include "procstats.h"
+
+#include "applicationevents.h"
+#include "browserview.h"
+#include "displayrenderer.h"
+#include "globals.h"
+#include "htmlview.h"
+#include "resourceunit.h"
+#include "unit1.h"
+#include "unit2.h"
+#include "unit3.h"
+#include "unit4.h"
+#include "unit5.h"
+#include "unit7.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace lorvanebench {
+
+// Runs the event loop for ms milliseconds. Unlike QTest::qWait, which sleeps between its
+// passes, the loop waits on events only, so the timers under test tick undisturbed.
+inline void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until done() holds, checked every 10 ms, or timeoutMs passed.
+inline bool runUntil(const std::function<bool()> &done, int timeoutMs) {
+    if (done()) return true;
+    QEventLoop loop;
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer check;
+    check.setInterval(10);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired()) loop.quit();
+    });
+    check.start();
+    loop.exec();
+    return done();
+}
+
+// The windows in the program's order; the prompter is shown.
+struct BenchProgram {
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm7> form7;
+    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<TForm4> form4;
+    std::unique_ptr<Taboutform> about;
+    bool exposed = false;
+
+    BenchProgram() {
+        lorvane::globals().tableFolder =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+        form1 = std::make_unique<TForm1>();
+        form2 = std::make_unique<TForm2>();
+        form7 = std::make_unique<TForm7>();
+        lorvane::globals().Form7 = form7.get();
+        form3 = std::make_unique<TForm3>();
+        form4 = std::make_unique<TForm4>();
+        about = std::make_unique<Taboutform>();
+        form1->show();
+        exposed = QTest::qWaitForWindowExposed(form1.get());
+    }
+    ~BenchProgram() {
+        about.reset();
+        form4.reset();
+        form3.reset();
+        form7.reset();
+        form2.reset();
+        form1.reset();
+    }
+
+    static bool waitLoaded(lorvane::HtmlView *view) {
+        return runUntil([view] { return view->IsLoaded(); }, 20000);
+    }
+
+    // Writes a script of the given number of lines to dir and opens it; returns once the
+    // local page is complete (and the remote one, when the remote display is shown).
+    bool openScript(const QTemporaryDir &dir, int lines) {
+        const QString path = dir.filePath(QStringLiteral("script.txt"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        for (int i = 1; i <= lines; ++i)
+            f.write(QStringLiteral("Line %1 of the benchmark script: the speaker reads on, "
+                                   "one steady sentence after another.\r\n")
+                        .arg(i)
+                        .toUtf8());
+        f.close();
+        form1->openScript(path);
+        return waitPages();
+    }
+
+    bool waitPages() {
+        bool ok = waitLoaded(form1->wb1);
+        if (form3->isVisible()) ok = waitLoaded(form3->wb1) && ok;
+        // The page-complete handling runs from the same turn of the event loop.
+        runFor(50);
+        return ok;
+    }
+
+    int remoteMaxOffset() const {
+        return static_cast<lorvane::BrowserView *>(form3->wb1)->renderer()->maxOffset();
+    }
+};
+
+// Settings in a folder of the benchmark's own and the web engine's environment; call before
+// the application object exists.
+inline void prepareProcess(const QTemporaryDir &config) {
+    prepareWebEngineEnvironment();
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+}
+
+inline void nameApplication() {
+    lorvane::initTranslations(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    QApplication::setApplicationName(QStringLiteral("lorvane"));
+    QApplication::setOrganizationName(QStringLiteral("quenmoor"));
+    QApplication::setApplicationDisplayName(lorvane::tr(lorvane::res::AppTitle));
+}
+
+// Load of the machine, as uptime shows it.
+inline QByteArray loadAverage() {
+    return readProcFile(QStringLiteral("/proc/loadavg")).split(' ').mid(0, 3).join(' ');
+}
+
+} // namespace lorvanebench
