@@ -17,7 +17,6 @@
 #include "radiogroup.h"
 
 #include <QElapsedTimer>
-#include <QLabel>
 
 #include <algorithm>
 #include <cstdio>
