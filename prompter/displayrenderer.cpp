@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <QHash>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -308,6 +309,31 @@ DisplayRenderer::DisplayRenderer(bool localView, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setRange(0, 0);
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setSingleShot(true);
+    m_frameTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_frameTimer, &QTimer::timeout, this, &DisplayRenderer::presentFrame);
+}
+
+int DisplayRenderer::frameInterval() const {
+    const QScreen *s = screen();
+    const qreal rate = s ? s->refreshRate() : 60.0;
+    return std::clamp(int(std::lround(1000.0 / (rate > 1 ? rate : 60.0))), 5, 40);
+}
+
+void DisplayRenderer::requestFrame() {
+    if (m_frameTimer->isActive())
+        return; // this offset will be shown by the frame already booked
+    const qint64 since = m_lastFrame.isValid() ? m_lastFrame.elapsed() : frameInterval();
+    if (since >= frameInterval())
+        presentFrame();
+    else
+        m_frameTimer->start(int(frameInterval() - since));
+}
+
+void DisplayRenderer::presentFrame() {
+    m_lastFrame.restart();
+    viewport()->update();
 }
 
 DisplayRenderer::~DisplayRenderer() = default;
@@ -380,8 +406,7 @@ void DisplayRenderer::setOffset(int y) {
         const QSignalBlocker block(verticalScrollBar());
         verticalScrollBar()->setValue(y);
     }
-    // update() only: any number of scrolls within one frame make one paint.
-    viewport()->update();
+    requestFrame();
     if (QAccessible::isActive()) {
         QAccessibleValueChangeEvent ev(this, m_offset);
         QAccessible::updateAccessibility(&ev);

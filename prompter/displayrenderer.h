@@ -4,12 +4,15 @@
 // mirror and 180-degree turn the page's body tag asks for are a painter transform.
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QColor>
 #include <QFont>
 #include <QStringList>
 #include <QTransform>
 
 #include <functional>
+
+class QTimer;
 
 class QPrinter;
 class QTextDocument;
@@ -91,6 +94,11 @@ private:
     void relayout();
     void setOffset(int y);
     int documentHeight() const;
+    // Books one paint for the next frame of the screen: however often the offset changes,
+    // the display paints at most once per refresh.
+    void requestFrame();
+    void presentFrame();
+    int frameInterval() const;
 
     QTextDocument *m_doc;
     DisplayPage m_page;
@@ -99,6 +107,8 @@ private:
     bool m_loading = false;
     bool m_hasPage = false;
     int m_offset = -1;
+    QElapsedTimer m_lastFrame;
+    QTimer *m_frameTimer = nullptr;
 };
 
 } // namespace lorvane

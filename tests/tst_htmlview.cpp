@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -410,6 +411,25 @@ private slots:
         QTRY_VERIFY(counter.paints > 0);
         QCoreApplication::processEvents();
         QVERIFY2(counter.paints <= 3, qPrintable(QString::number(counter.paints)));
+
+        // A 1 ms tick, each with its own turn of the event loop, paints at most once a frame
+        // (counted against the time that actually passed, whatever the machine's speed).
+        counter.paints = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 200; ++i) {
+            view->ScrollToPoint(0, i % 300);
+            QElapsedTimer tick;
+            tick.start();
+            while (tick.elapsed() < 1)
+                QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        const qint64 frames = clock.elapsed() / 5 + 2; // frames are never shorter than 5 ms
+        QVERIFY2(counter.paints <= frames,
+                 qPrintable(QStringLiteral("%1 paints in %2 ms")
+                                .arg(counter.paints)
+                                .arg(clock.elapsed())));
         vp->removeEventFilter(&counter);
     }
 
