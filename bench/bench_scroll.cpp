@@ -12,6 +12,7 @@
 // Run under a display, e.g. xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_scroll
 
 #include "benchprogram.h"
+#include "framelabel.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

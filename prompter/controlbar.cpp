@@ -3,6 +3,7 @@
 #include "unit1.h"
 
 #include "applicationevents.h"
+#include "framelabel.h"
 #include "globals.h"
 #include "htmlview.h"
 #include "imagebutton.h"
@@ -73,9 +74,11 @@ void TForm1::buildControlBar() {
     coarselabel = statusLabel(Panel6, "coarselabel");
     Label4 = statusLabel(Panel6, "Label4");
     Label6 = statusLabel(Panel6, "Label6");
-    timespentlabel = statusLabel(Panel6, "timespentlabel");
-    timeleftlabel = statusLabel(Panel6, "timeleftlabel");
-    for (QLabel *t : {timespentlabel, timeleftlabel}) {
+    timespentlabel = new FrameLabel(Panel6);
+    timespentlabel->setObjectName(QStringLiteral("timespentlabel"));
+    timeleftlabel = new FrameLabel(Panel6);
+    timeleftlabel->setObjectName(QStringLiteral("timeleftlabel"));
+    for (FrameLabel *t : {timespentlabel, timeleftlabel}) {
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         t->setStyleSheet(
             QStringLiteral("color: white; background: black; border: 1px solid #808080;"));

@@ -360,6 +360,7 @@ void DisplayRenderer::finishLoad(quint64 generation) {
     m_doc->setHtml(m_page.bodyHtml);
     m_loading = false;
     m_hasPage = true;
+    m_band = QPixmap();
     m_offset = 0;
     relayout();
     verticalScrollBar()->setValue(0);
@@ -381,6 +382,7 @@ int DisplayRenderer::maxOffset() const {
 }
 
 void DisplayRenderer::relayout() {
+    m_band = QPixmap();
     m_doc->setTextWidth(viewport()->width());
     if (!m_hasPage) return;
     const int maxOff = maxOffset();
@@ -448,17 +450,37 @@ QTransform DisplayRenderer::documentToViewport() const {
                       m_page.turn ? extent - y : -y);
 }
 
+void DisplayRenderer::renderBand(int top) {
+    // The band is three viewports high, so most frames of a scroll only copy it.
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const QSize size(std::max(1, viewport()->width()), std::max(1, 3 * viewport()->height()));
+    m_band = QPixmap(size * dpr);
+    m_band.setDevicePixelRatio(dpr);
+    m_band.fill(m_page.backgroundColor);
+    m_bandTop = top;
+    QPainter p(&m_band);
+    p.translate(0, -top);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette = palette();
+    ctx.palette.setColor(QPalette::Text, m_page.textColor);
+    ctx.clip = QRectF(0, top, size.width(), size.height());
+    m_doc->documentLayout()->draw(&p, ctx);
+}
+
 void DisplayRenderer::paintEvent(QPaintEvent *event) {
     QPainter p(viewport());
     p.fillRect(event->rect(), m_page.backgroundColor);
     if (!m_hasPage) return;
     const QTransform t = documentToViewport();
+    // The part of the document the viewport shows, in document coordinates.
+    const QRect shown = t.inverted().mapRect(QRectF(viewport()->rect())).toAlignedRect();
+    const int bandHeight = 3 * viewport()->height();
+    if (m_band.isNull() || shown.top() < m_bandTop ||
+        shown.bottom() >= m_bandTop + bandHeight)
+        renderBand(std::max(0, shown.top() - viewport()->height()));
+    p.setClipRect(event->rect());
     p.setTransform(t);
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.palette = palette();
-    ctx.palette.setColor(QPalette::Text, m_page.textColor);
-    ctx.clip = t.inverted().mapRect(QRectF(event->rect()));
-    m_doc->documentLayout()->draw(&p, ctx);
+    p.drawPixmap(QPointF(0, m_bandTop), m_band);
 }
 
 void DisplayRenderer::resizeEvent(QResizeEvent *event) {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QStringList>
 #include <QTransform>
 
@@ -97,6 +98,8 @@ private:
     // Books one paint for the next frame of the screen: however often the offset changes,
     // the display paints at most once per refresh.
     void requestFrame();
+    // Draws the document rows from top on into the cached band.
+    void renderBand(int top);
     void presentFrame();
     int frameInterval() const;
 
@@ -108,6 +111,8 @@ private:
     bool m_hasPage = false;
     int m_offset = -1;
     QElapsedTimer m_lastFrame;
+    QPixmap m_band; // rows m_bandTop.. of the laid-out page, drawn once
+    int m_bandTop = 0;
     QTimer *m_frameTimer = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "unit1.h"
 
 #include "displaymodes.h"
+#include "framelabel.h"
 #include "globals.h"
 #include "htmlview.h"
 #include "imagebutton.h"

@@ -20,6 +20,7 @@ class QSlider;
 class QTimer;
 
 namespace lorvane {
+class FrameLabel;
 class HtmlView;
 class ImageButton;
 class Panel;
@@ -41,8 +42,8 @@ public:
     QLabel *coarselabel = nullptr; // "Coarse: " and the step
     QLabel *Label4 = nullptr;      // script path
     QLabel *Label6 = nullptr;      // version text
-    QLabel *timespentlabel = nullptr;
-    QLabel *timeleftlabel = nullptr;
+    lorvane::FrameLabel *timespentlabel = nullptr;
+    lorvane::FrameLabel *timeleftlabel = nullptr;
     QLabel *Label5 = nullptr; // key help
     QLabel *Label7 = nullptr; // separator
     lorvane::ImageButton *Image2 = nullptr, *Image3 = nullptr, *Image4 = nullptr,

@@ -3,6 +3,7 @@
 #include "imagebutton.h"
 #include "imagelists.h"
 #include "program.h"
+#include "framelabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@ private slots:
     void timeText();
     void ticksAtBothEnds();
     void rotatedTimes();
+    void timeFieldsShowTheNewestText();
     void hoverIcons();
     void popupMenu();
 };
@@ -253,6 +255,17 @@ void TestTransport::rotatedTimes() {
     QCOMPARE(f->timespentlabel->text(), QStringLiteral("Elapsed: ") + TForm1::timeText(291));
     const qint64 left = qint64(globals().docextent - 1) * 291;
     QCOMPARE(f->timeleftlabel->text(), QStringLiteral("Remaining: ") + TForm1::timeText(left));
+}
+
+void TestTransport::timeFieldsShowTheNewestText() {
+    // Many ticks within one frame: the text is current at once, the label shows the newest.
+    Program p;
+    FrameLabel *label = p.form1->timeleftlabel;
+    for (int i = 0; i < 50; ++i)
+        label->setText(QStringLiteral("Remaining: %1").arg(i));
+    QCOMPARE(label->text(), QStringLiteral("Remaining: 49"));
+    const QLabel *shown = label;
+    QTRY_COMPARE(shown->text(), QStringLiteral("Remaining: 49"));
 }
 
 void TestTransport::hoverIcons() {
