@@ -509,17 +509,6 @@ Alignment RichText::alignmentOf(const QTextBlock &block) {
     return Alignment::Left;
 }
 
-Numbering RichText::numberingOf(const QTextBlock &block) {
-    const QTextList *l = block.textList();
-    if (!l) return Numbering::None;
-    switch (l->format().style()) {
-    case QTextListFormat::ListDisc:
-    case QTextListFormat::ListCircle:
-    case QTextListFormat::ListSquare:
-        return Numbering::Bullet;
-    default:
-        return Numbering::Arabic;
-    }
-}
+Numbering RichText::numberingOf(const QTextBlock &block) { return blockNumbering(block); }
 
 } // namespace lorvane

@@ -954,4 +954,17 @@ bool readRtf(const QByteArray &data, QTextDocument *doc) {
     return true;
 }
 
+Numbering blockNumbering(const QTextBlock &block) {
+    const QTextList *l = block.textList();
+    if (!l) return Numbering::None;
+    switch (l->format().style()) {
+    case QTextListFormat::ListDisc:
+    case QTextListFormat::ListCircle:
+    case QTextListFormat::ListSquare:
+        return Numbering::Bullet;
+    default:
+        return Numbering::Arabic;
+    }
+}
+
 } // namespace lorvane

@@ -11,6 +11,8 @@
 
 class QTextDocument;
 
+class QTextBlock;
+
 namespace lorvane {
 
 // RTF \fcharset and \fprq values of a run's font.
@@ -19,6 +21,8 @@ inline constexpr int kPitchProperty = QTextFormat::UserProperty + 2;
 
 // Paragraph numbering as the control reports it.
 enum class Numbering { None, Bullet, Arabic };
+// A paragraph's numbering: bullet for the disc, circle and square list styles.
+Numbering blockNumbering(const QTextBlock &block);
 
 // True when the data starts like an RTF document ("{\rtf").
 bool looksLikeRtf(const QByteArray &data);

@@ -31,18 +31,6 @@ struct RunState {
     bool bold = false, italic = false, underline = false, strike = false;
 };
 
-Numbering numberingOf(const QTextBlock &b) {
-    const QTextList *l = b.textList();
-    if (!l) return Numbering::None;
-    switch (l->format().style()) {
-    case QTextListFormat::ListDisc:
-    case QTextListFormat::ListCircle:
-    case QTextListFormat::ListSquare:
-        return Numbering::Bullet;
-    default:
-        return Numbering::Arabic;
-    }
-}
 
 int alignmentOf(const QTextBlock &b) {
     const Qt::Alignment a = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
@@ -173,7 +161,7 @@ void Writer::text(const QString &t) {
 
 void Writer::paragraphStart(const QTextBlock &b, int &lastAlign, Numbering &lastNum) {
     const int align = alignmentOf(b);
-    const Numbering num = numberingOf(b);
+    const Numbering num = blockNumbering(b);
     if (align != lastAlign || num != lastNum) {
         word("pard");
         if (num == Numbering::Bullet) {
@@ -204,7 +192,7 @@ QByteArray Writer::run() {
     def.setFontFamilies(QStringList{m_defFont.family()});
     fontIndex(def);
     for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
-        if (m_symbolFont < 0 && numberingOf(b) == Numbering::Bullet) {
+        if (m_symbolFont < 0 && blockNumbering(b) == Numbering::Bullet) {
             m_fonts.push_back({QStringLiteral("Symbol"), 2, 0});
             m_symbolFont = int(m_fonts.size()) - 1;
         }
