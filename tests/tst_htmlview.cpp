@@ -3,6 +3,7 @@
 
 #include "browserview.h"
 #include "displayrenderer.h"
+#include "pagebuilder.h"
 #include "webbackend.h"
 
 #include <QAccessible>
@@ -29,51 +30,13 @@ using namespace lorvane;
 
 namespace {
 
-// A display page as the page builder writes it: header, style lines, footer, body tag, one
-// line per script line with "<br>", eleven "<BR>" and the closing tags.
+// A display page as the program builds it, in DejaVu Sans 24.
 QStringList displayPage(const QStringList &script, bool mirror = false, bool turn = false) {
-    QStringList page{
-        QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\""),
-        QStringLiteral("\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"),
-        QStringLiteral("<html"),
-        QStringLiteral(" xmlns="),
-        QStringLiteral("\"http://www.w3.org/"),
-        QStringLiteral("1999/"),
-        QStringLiteral("xhtml\""),
-        QStringLiteral(">"),
-        QStringLiteral("<head>"),
-        QStringLiteral("<meta http-equiv=\"Content-Type\" "),
-        QStringLiteral("content=\"text/html; "),
-        QStringLiteral("charset=utf-8\" "),
-        QStringLiteral("/>"),
-        QStringLiteral("<title>/home/op/script.txt</title>"),
-        QStringLiteral("<style type=\"text/css\">"),
-        QStringLiteral("<!--"),
-        QStringLiteral("body,td,th {\t"),
-        QStringLiteral("font-family: DejaVu Sans;"),
-        QStringLiteral("font-size: 24px;"),
-        QStringLiteral("\tcolor: #FFFFFF;"),
-        QStringLiteral("}"),
-        QStringLiteral("body {"),
-        QStringLiteral("\tbackground-color: "),
-        QStringLiteral("#000000;"),
-        QStringLiteral("}"),
-        QStringLiteral("-->"),
-        QStringLiteral("</style></head>"),
-        QString(),
-    };
-    const QString prefix = QStringLiteral("progid:DXImageTransform.Microsoft.BasicImage(");
-    QString filter;
-    if (mirror) filter += u' ' + prefix + QStringLiteral("mirror=1)");
-    if (turn) filter += u' ' + prefix + QStringLiteral("rotation=2)");
-    page << (filter.isEmpty() ? QStringLiteral("<body>")
-                              : QStringLiteral("<body style=\"filter:") + filter + "\">");
-    for (const QString &line : script)
-        page << line + QStringLiteral("<br>");
-    for (int i = 0; i < 11; ++i)
-        page << QStringLiteral("<BR>");
-    page << QStringLiteral("</body></html>");
-    return page;
+    PageOptions options;
+    options.fontFace = QStringLiteral("DejaVu Sans");
+    options.fontPoints = 24;
+    options.scriptfile = QStringLiteral("/home/op/script.txt");
+    return buildPage(script, {}, mirror, turn, options);
 }
 
 QStringList numberedScript(int n) {
