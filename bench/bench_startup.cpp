@@ -41,37 +41,10 @@ private:
     const QElapsedTimer &clock_;
 };
 
-struct Windows {
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm7> form7;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<TForm4> form4;
-    std::unique_ptr<Taboutform> about;
-
-    Windows() {
-        form1 = std::make_unique<TForm1>();
-        form2 = std::make_unique<TForm2>();
-        form7 = std::make_unique<TForm7>();
-        globals().Form7 = form7.get();
-        form3 = std::make_unique<TForm3>();
-        form4 = std::make_unique<TForm4>();
-        about = std::make_unique<Taboutform>();
-    }
-    ~Windows() {
-        about.reset();
-        form4.reset();
-        form3.reset();
-        form7.reset();
-        form2.reset();
-        form1.reset();
-    }
-};
-
 // Creates the windows, shows the prompter and waits for the start page's first paint.
 // Returns the time of that paint on the clock, -1 when it did not come within 10 s.
-qint64 startWindows(const QElapsedTimer &clock, std::unique_ptr<Windows> &windows) {
-    windows = std::make_unique<Windows>();
+qint64 startWindows(const QElapsedTimer &clock, std::unique_ptr<lorvane::ProgramWindows> &windows) {
+    windows = std::make_unique<lorvane::ProgramWindows>();
     auto *view = static_cast<BrowserView *>(windows->form1->wb1);
     FirstPaint probe(view, clock);
     view->renderer()->viewport()->installEventFilter(&probe);
@@ -83,7 +56,7 @@ qint64 startWindows(const QElapsedTimer &clock, std::unique_ptr<Windows> &window
 
 void measureStartup(const QElapsedTimer &sinceMain, const QString &tableFolder) {
     globals().tableFolder = tableFolder;
-    std::unique_ptr<Windows> windows;
+    std::unique_ptr<lorvane::ProgramWindows> windows;
     const qint64 cold = startWindows(sinceMain, windows);
     windows.reset();
     runFor(200);

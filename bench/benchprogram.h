@@ -9,6 +9,7 @@
 #include "displayrenderer.h"
 #include "globals.h"
 #include "htmlview.h"
+#include "programwindows.h"
 #include "resourceunit.h"
 #include "unit1.h"
 #include "unit2.h"
@@ -54,36 +55,21 @@ inline bool runUntil(const std::function<bool()> &done, int timeoutMs) {
     return done();
 }
 
+// The built special-character table is used; set before the prompter reads it.
+struct BenchSetup {
+    BenchSetup() {
+        lorvane::globals().tableFolder =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    }
+};
+
 // The windows in the program's order; the prompter is shown.
-struct BenchProgram {
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm7> form7;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<TForm4> form4;
-    std::unique_ptr<Taboutform> about;
+struct BenchProgram : BenchSetup, lorvane::ProgramWindows {
     bool exposed = false;
 
     BenchProgram() {
-        lorvane::globals().tableFolder =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-        form1 = std::make_unique<TForm1>();
-        form2 = std::make_unique<TForm2>();
-        form7 = std::make_unique<TForm7>();
-        lorvane::globals().Form7 = form7.get();
-        form3 = std::make_unique<TForm3>();
-        form4 = std::make_unique<TForm4>();
-        about = std::make_unique<Taboutform>();
         form1->show();
         exposed = QTest::qWaitForWindowExposed(form1.get());
-    }
-    ~BenchProgram() {
-        about.reset();
-        form4.reset();
-        form3.reset();
-        form7.reset();
-        form2.reset();
-        form1.reset();
     }
 
     static bool waitLoaded(lorvane::HtmlView *view) {

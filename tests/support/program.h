@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "htmlview.h"
 #include "messagebox.h"
+#include "programwindows.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -16,48 +17,35 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTest>
-#include <memory>
 
 namespace lorvanetest {
 
-struct Program {
-    QStringList messages;             // every message box's text, in order
-    bool answerYes = false;           // the answer to questions
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm7> form7;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<TForm4> form4;
-    std::unique_ptr<Taboutform> about;
+// What must hold before the windows exist: fresh shared state, the table folder, and
+// message boxes answered by the test (the prompter's create handler may show one).
+struct ProgramSetup {
+    QStringList messages;   // every message box's text, in order
+    bool answerYes = false; // the answer to questions
 
-    // tableFolder: where specialchars.dat is looked for (default: the built table).
-    explicit Program(bool show = true, const QString &tableFolder = QString(LORVANE_RUNTIME_DIR)) {
+    explicit ProgramSetup(const QString &tableFolder) {
         lorvane::resetGlobals();
         lorvane::globals().tableFolder = tableFolder;
         lorvane::messageHook().answer = [this](lorvane::MessageKind, const QString &text) {
             messages << text;
             return answerYes;
         };
-        form1 = std::make_unique<TForm1>();
-        form2 = std::make_unique<TForm2>();
-        form7 = std::make_unique<TForm7>();
-        lorvane::globals().Form7 = form7.get();
-        form3 = std::make_unique<TForm3>();
-        form4 = std::make_unique<TForm4>();
-        about = std::make_unique<Taboutform>();
+    }
+    ~ProgramSetup() { lorvane::messageHook() = {}; }
+};
+
+// The windows in the program's order, after the setup above (bases are built in order).
+struct Program : ProgramSetup, lorvane::ProgramWindows {
+    // tableFolder: where specialchars.dat is looked for (default: the built table).
+    explicit Program(bool show = true, const QString &tableFolder = QString(LORVANE_RUNTIME_DIR))
+        : ProgramSetup(tableFolder) {
         if (show) {
             form1->show();
             QTest::qWaitForWindowExposed(form1.get());
         }
-    }
-    ~Program() {
-        about.reset();
-        form4.reset();
-        form3.reset();
-        form7.reset();
-        form2.reset();
-        form1.reset();
-        lorvane::messageHook() = {};
     }
 
     // Waits for the local page to be complete.

@@ -1,0 +1,33 @@
+#include "programwindows.h"
+
+#include "globals.h"
+#include "unit1.h"
+#include "unit2.h"
+#include "unit3.h"
+#include "unit4.h"
+#include "unit5.h"
+#include "unit7.h"
+
+namespace lorvane {
+
+ProgramWindows::ProgramWindows() {
+    form1 = std::make_unique<TForm1>();
+    form2 = std::make_unique<TForm2>();
+    form7 = std::make_unique<TForm7>();
+    globals().Form7 = form7.get(); // the progress window lives below the shared state
+    form3 = std::make_unique<TForm3>();
+    form4 = std::make_unique<TForm4>();
+    about = std::make_unique<Taboutform>();
+}
+
+ProgramWindows::~ProgramWindows() {
+    about.reset();
+    form4.reset();
+    form3.reset();
+    globals().Form7 = nullptr;
+    form7.reset();
+    form2.reset();
+    form1.reset();
+}
+
+} // namespace lorvane

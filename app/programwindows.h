@@ -1,0 +1,30 @@
+#pragma once
+// The program's six windows, created in the program's order (the prompter's create handler
+// runs before the others exist) and destroyed in the reverse order.
+
+#include <memory>
+
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm7;
+class Taboutform;
+
+namespace lorvane {
+
+struct ProgramWindows {
+    ProgramWindows();
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows &) = delete;
+    ProgramWindows &operator=(const ProgramWindows &) = delete;
+
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm7> form7;
+    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<TForm4> form4;
+    std::unique_ptr<Taboutform> about;
+};
+
+} // namespace lorvane
