@@ -325,12 +325,7 @@ void TestRichText::roundTrip() {
 
 void TestRichText::corpusRoundTrip_data() {
     QTest::addColumn<QString>("rel");
-    const QString root = lorvanetest::corpusPath(QString());
-    QDirIterator it(root, {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext())
-        files.append(QDir(root).relativeFilePath(it.next()));
-    files.sort();
+    const QStringList files = lorvanetest::corpusFiles();
     for (const QString &rel : files)
         QTest::newRow(rel.toUtf8().constData()) << rel;
 }

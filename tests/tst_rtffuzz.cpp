@@ -128,14 +128,8 @@ private slots:
 
 void TestRtfFuzz::randomMutations() {
     QList<QByteArray> seeds;
-    const QString root = lorvanetest::corpusPath(QString());
-    QDirIterator it(root, {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    for (const QString &f : files)
-        seeds.append(readAll(f));
+    for (const QString &rel : lorvanetest::corpusFiles())
+        seeds.append(readAll(lorvanetest::corpusPath(rel)));
     QVERIFY(!seeds.isEmpty());
 
     const int iterations = qEnvironmentVariableIsSet("LORVANE_FUZZ_ITERATIONS")

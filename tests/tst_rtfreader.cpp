@@ -102,12 +102,7 @@ private slots:
 
 void TestRtfReader::corpus_data() {
     QTest::addColumn<QString>("rel");
-    const QString root = lorvanetest::corpusPath(QString());
-    QDirIterator it(root, {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext())
-        files.append(QDir(root).relativeFilePath(it.next()));
-    files.sort();
+    const QStringList files = lorvanetest::corpusFiles();
     QVERIFY2(files.size() >= 30, "the RTF corpus is missing");
     for (const QString &rel : files)
         QTest::newRow(rel.toUtf8().constData()) << rel;
