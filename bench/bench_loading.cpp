@@ -6,9 +6,9 @@
 #include "richtext.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
 
@@ -17,9 +17,9 @@ using namespace lorvanebench;
 namespace {
 // About `bytes` of varied script text, one sentence a line.
 QStringList scriptText(qsizetype bytes) {
-    static const char *words[] = {"the",   "speaker", "reads",  "on",      "steady", "camera",
-                                  "glass", "“quote”", "café",   "–",       "news",   "tonight",
-                                  "weather", "and",   "more",   "sentence"};
+    static const char *words[] = {"the",     "speaker", "reads", "on",      "steady", "camera",
+                                  "glass",   "“quote”", "café",  "–",       "news",   "tonight",
+                                  "weather", "and",     "more",  "sentence"};
     QRandomGenerator rng(42);
     QStringList lines;
     qsizetype size = 0;
@@ -53,8 +53,7 @@ int main(int argc, char **argv) {
     const QString txt = dir.filePath(QStringLiteral("script.txt"));
     {
         QFile f(txt);
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
+        if (!f.open(QIODevice::WriteOnly)) return 1;
         f.write(text.join(QStringLiteral("\r\n")).toUtf8());
     }
     // .rtf and .lvs: the same text with every fifth line bold and every seventh red.
@@ -67,8 +66,7 @@ int main(int argc, char **argv) {
         c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
         QTextCharFormat f;
         f.setFontWeight(QFont::Bold);
-        if (i % 7 == 0)
-            f.setForeground(Qt::red);
+        if (i % 7 == 0) f.setForeground(Qt::red);
         c.mergeCharFormat(f);
     }
     const QString rtf = dir.filePath(QStringLiteral("script.rtf"));
@@ -86,8 +84,7 @@ int main(int argc, char **argv) {
             QElapsedTimer t;
             t.start();
             program.form1->openScript(path);
-            if (!BenchProgram::waitLoaded(program.form1->wb1))
-                return 2;
+            if (!BenchProgram::waitLoaded(program.form1->wb1)) return 2;
             times.push_back(t.nsecsElapsed() / 1e6);
         }
         std::printf("%-6s %12lld %14.1f %12zu\n", qPrintable(QFileInfo(path).suffix()),

@@ -6,13 +6,25 @@ namespace lorvane {
 
 enum Target { TargetLocal = 0, TargetRemote = 1, TargetBoth = 2 };
 
-inline bool targetsLocal(int target) { return target != TargetRemote; }
-inline bool targetsRemote(int target) { return target != TargetLocal; }
+inline bool targetsLocal(int target) {
+    return target != TargetRemote;
+}
+inline bool targetsRemote(int target) {
+    return target != TargetLocal;
+}
 
-inline bool localMirrored(bool mirroron, int mtype) { return mirroron && targetsLocal(mtype); }
-inline bool localRotated(bool rotateon, int rtype) { return rotateon && targetsLocal(rtype); }
-inline bool remoteMirrored(bool mirroron, int mtype) { return mirroron && targetsRemote(mtype); }
-inline bool remoteRotated(bool rotateon, int rtype) { return rotateon && targetsRemote(rtype); }
+inline bool localMirrored(bool mirroron, int mtype) {
+    return mirroron && targetsLocal(mtype);
+}
+inline bool localRotated(bool rotateon, int rtype) {
+    return rotateon && targetsLocal(rtype);
+}
+inline bool remoteMirrored(bool mirroron, int mtype) {
+    return mirroron && targetsRemote(mtype);
+}
+inline bool remoteRotated(bool rotateon, int rtype) {
+    return rotateon && targetsRemote(rtype);
+}
 
 struct RemoteLook {
     bool mirroredLayout; // marker panel on the right of the view

@@ -14,14 +14,10 @@ std::optional<TaskbarReport> taskbarFromScreen(const QRect &screen, const QRect 
     const int left = a.left(), top = a.top();
     const int right = w - 1 - a.right(), bottom = h - 1 - a.bottom();
     const int most = std::max({left, top, right, bottom});
-    if (most <= 0)
-        return std::nullopt;
-    if (bottom == most)
-        return TaskbarReport{TaskbarEdge::Bottom, QRect(0, h - bottom, w, bottom)};
-    if (top == most)
-        return TaskbarReport{TaskbarEdge::Top, QRect(0, 0, w, top)};
-    if (left == most)
-        return TaskbarReport{TaskbarEdge::Left, QRect(0, 0, left, h)};
+    if (most <= 0) return std::nullopt;
+    if (bottom == most) return TaskbarReport{TaskbarEdge::Bottom, QRect(0, h - bottom, w, bottom)};
+    if (top == most) return TaskbarReport{TaskbarEdge::Top, QRect(0, 0, w, top)};
+    if (left == most) return TaskbarReport{TaskbarEdge::Left, QRect(0, 0, left, h)};
     return TaskbarReport{TaskbarEdge::Right, QRect(w - right, 0, right, h)};
 }
 
@@ -40,8 +36,7 @@ QRect stripGeometry(int w, int h, const std::optional<TaskbarReport> &taskbar, b
         left = R + 1;
         width = w - left;
     }
-    if (taskbar && taskbar->edge == TaskbarEdge::Right)
-        width = w - (R - L);
+    if (taskbar && taskbar->edge == TaskbarEdge::Right) width = w - (R - L);
     int top;
     if (alignBottom)
         top = taskbar && taskbar->edge == TaskbarEdge::Bottom ? T - 251 : h - StripHeight;

@@ -56,8 +56,7 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Window) {
 }
 
 TForm3::~TForm3() {
-    if (globals().Form3 == this)
-        globals().Form3 = nullptr;
+    if (globals().Form3 == this) globals().Form3 = nullptr;
 }
 
 void TForm3::arrange() {
@@ -80,8 +79,7 @@ void TForm3::remotelayout(bool mirrored) {
     mirrored_ = mirrored;
     Panel3->show();
     const auto &g = globals();
-    if (g.localDisplay)
-        viewWidth_ = g.localDisplay->width() - 17;
+    if (g.localDisplay) viewWidth_ = g.localDisplay->width() - 17;
     arrange();
 }
 
@@ -136,8 +134,7 @@ void TForm3::resizeRule() {
         Image1->move(Image1->x(), bottom);
         wb1->ScrollEnd();
     }
-    if (Image1->y() > bottom)
-        Image1->move(Image1->x(), bottom);
+    if (Image1->y() > bottom) Image1->move(Image1->x(), bottom);
 }
 
 void TForm3::closeEvent(QCloseEvent *e) {

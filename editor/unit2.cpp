@@ -17,6 +17,5 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent, Qt::Tool) {
 }
 
 TForm2::~TForm2() {
-    if (globals().Form2 == this)
-        globals().Form2 = nullptr;
+    if (globals().Form2 == this) globals().Form2 = nullptr;
 }

@@ -16,6 +16,5 @@ Taboutform::Taboutform(QWidget *parent) : QDialog(parent, Qt::Tool) {
 }
 
 Taboutform::~Taboutform() {
-    if (globals().aboutform == this)
-        globals().aboutform = nullptr;
+    if (globals().aboutform == this) globals().aboutform = nullptr;
 }

@@ -18,12 +18,13 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &items, QWidget
         buttons_.append(b);
     }
     connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on)
-            emit itemIndexChanged(id);
+        if (on) emit itemIndexChanged(id);
     });
 }
 
-int RadioGroup::itemIndex() const { return group_->checkedId(); }
+int RadioGroup::itemIndex() const {
+    return group_->checkedId();
+}
 
 void RadioGroup::setItemIndex(int index) {
     if (index >= 0 && index < buttons_.size()) {

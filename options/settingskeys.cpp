@@ -20,18 +20,17 @@ std::unique_ptr<QSettings> open() {
 
 QFont readFont(const QSettings &s, const char *key, const QFont &fallback) {
     const QVariant v = s.value(QString::fromLatin1(key));
-    if (!v.isValid())
-        return fallback;
+    if (!v.isValid()) return fallback;
     // A stored font is "family,points,..." as QFont writes it; anything else is garbage.
     const QString text = v.toString();
     const QStringList parts = text.split(u',');
     bool ok = false;
     const double points = parts.size() >= 2 ? parts[1].toDouble(&ok) : 0;
     const QString family = parts.value(0).trimmed();
-    const bool printable = std::all_of(family.begin(), family.end(), [](QChar c) { return c.isPrint(); });
+    const bool printable =
+        std::all_of(family.begin(), family.end(), [](QChar c) { return c.isPrint(); });
     QFont f;
-    if (!ok || points < 1 || points > 1638 || family.isEmpty() || !printable ||
-        !f.fromString(text))
+    if (!ok || points < 1 || points > 1638 || family.isEmpty() || !printable || !f.fromString(text))
         return fallback;
     return f;
 }
@@ -44,17 +43,14 @@ int readInt(const QSettings &s, const char *key, int fallback, int min, int max)
 
 QRect readRect(const QSettings &s, const char *key) {
     const QStringList parts = s.value(QString::fromLatin1(key)).toString().split(u',');
-    if (parts.size() != 4)
-        return {};
+    if (parts.size() != 4) return {};
     int n[4];
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         n[i] = parts[i].trimmed().toInt(&ok);
-        if (!ok)
-            return {};
+        if (!ok) return {};
     }
-    if (n[2] <= 0 || n[3] <= 0 || n[2] > 100000 || n[3] > 100000)
-        return {};
+    if (n[2] <= 0 || n[3] <= 0 || n[2] > 100000 || n[3] > 100000) return {};
     return QRect(n[0], n[1], n[2], n[3]);
 }
 

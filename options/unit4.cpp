@@ -69,10 +69,13 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent) {
 
     // Right: the four choices and the two buttons.
     auto *right = new QVBoxLayout;
-    mainformlocation = new RadioGroup(lorvane::tr(res::Placement),
-                                      {lorvane::tr(res::AlignTop), lorvane::tr(res::AlignBottom)}, this);
-    allcaps = new RadioGroup(lorvane::tr(res::CapitalizeScript), {lorvane::tr(res::No), lorvane::tr(res::Yes)}, this);
-    const QStringList targets{lorvane::tr(res::Local), lorvane::tr(res::Remote), lorvane::tr(res::Both)};
+    mainformlocation =
+        new RadioGroup(lorvane::tr(res::Placement),
+                       {lorvane::tr(res::AlignTop), lorvane::tr(res::AlignBottom)}, this);
+    allcaps = new RadioGroup(lorvane::tr(res::CapitalizeScript),
+                             {lorvane::tr(res::No), lorvane::tr(res::Yes)}, this);
+    const QStringList targets{lorvane::tr(res::Local), lorvane::tr(res::Remote),
+                              lorvane::tr(res::Both)};
     mtype = new RadioGroup(lorvane::tr(res::DisplayToMirror), targets, this);
     rtype = new RadioGroup(lorvane::tr(res::DisplayToRotate), targets, this);
     for (auto *g : {mainformlocation, allcaps, mtype, rtype}) {
@@ -95,10 +98,8 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent) {
 
 TForm4::~TForm4() {
     // A dialog never closed in this run writes back what it restored.
-    if (!closedOnce_)
-        saveSettings();
-    if (globals().Form4 == this)
-        globals().Form4 = nullptr;
+    if (!closedOnce_) saveSettings();
+    if (globals().Form4 == this) globals().Form4 = nullptr;
 }
 
 void TForm4::restoreSettings() {
@@ -109,8 +110,7 @@ void TForm4::restoreSettings() {
     mainformlocation->setItemIndex(
         settings::readInt(*s, settings::PlacementKey, settings::DefaultPlacement, 0, 1));
     const QRect r = settings::readRect(*s, settings::GeometryKey);
-    if (r.isValid())
-        setGeometry(r);
+    if (r.isValid()) setGeometry(r);
 }
 
 void TForm4::saveSettings() const {

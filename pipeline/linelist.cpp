@@ -24,13 +24,11 @@ QStringList splitLines(const QString &text) {
         const char16_t c = d[i].unicode();
         if (c == u'\r' || c == u'\n') {
             out.append(QString(d + start, i - start));
-            if (c == u'\r' && i + 1 < n && d[i + 1].unicode() == u'\n')
-                ++i;
+            if (c == u'\r' && i + 1 < n && d[i + 1].unicode() == u'\n') ++i;
             start = i + 1;
         }
     }
-    if (start < n)
-        out.append(QString(d + start, n - start));
+    if (start < n) out.append(QString(d + start, n - start));
     return out;
 }
 

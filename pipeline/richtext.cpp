@@ -509,6 +509,8 @@ Alignment RichText::alignmentOf(const QTextBlock &block) {
     return Alignment::Left;
 }
 
-Numbering RichText::numberingOf(const QTextBlock &block) { return blockNumbering(block); }
+Numbering RichText::numberingOf(const QTextBlock &block) {
+    return blockNumbering(block);
+}
 
 } // namespace lorvane

@@ -31,7 +31,6 @@ struct RunState {
     bool bold = false, italic = false, underline = false, strike = false;
 };
 
-
 int alignmentOf(const QTextBlock &b) {
     const Qt::Alignment a = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter) return 1;

@@ -6,19 +6,17 @@ namespace lorvane {
 
 namespace {
 // 0x80..0x9F of Windows-1252; the five unassigned bytes map to their C1 controls.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 } // namespace
 
 TextBom detectBom(const QByteArray &d) {
     if (d.size() >= 3 && uchar(d[0]) == 0xEF && uchar(d[1]) == 0xBB && uchar(d[2]) == 0xBF)
         return TextBom::Utf8;
-    if (d.size() >= 2 && uchar(d[0]) == 0xFF && uchar(d[1]) == 0xFE)
-        return TextBom::Utf16LE;
-    if (d.size() >= 2 && uchar(d[0]) == 0xFE && uchar(d[1]) == 0xFF)
-        return TextBom::Utf16BE;
+    if (d.size() >= 2 && uchar(d[0]) == 0xFF && uchar(d[1]) == 0xFE) return TextBom::Utf16LE;
+    if (d.size() >= 2 && uchar(d[0]) == 0xFE && uchar(d[1]) == 0xFF) return TextBom::Utf16BE;
     return TextBom::None;
 }
 
@@ -46,11 +44,9 @@ bool isValidUtf8(const QByteArray &data) {
         } else {
             return false;
         }
-        if (i + len > n)
-            return false;
+        if (i + len > n) return false;
         for (int k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
+            if ((p[i + k] & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
         if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
@@ -62,8 +58,7 @@ bool isValidUtf8(const QByteArray &data) {
 }
 
 QChar windows1252ToUnicode(unsigned char b) {
-    if (b >= 0x80 && b <= 0x9F)
-        return QChar(kHigh[b - 0x80]);
+    if (b >= 0x80 && b <= 0x9F) return QChar(kHigh[b - 0x80]);
     return QChar(char16_t(b));
 }
 
@@ -76,11 +71,9 @@ QString decodeWindows1252(const QByteArray &data) {
 }
 
 int unicodeToWindows1252(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
     for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == c)
-            return 0x80 + i;
+        if (kHigh[i] == c) return 0x80 + i;
     return -1;
 }
 
@@ -114,8 +107,7 @@ QString decodeText(const QByteArray &data) {
     case TextBom::None:
         break;
     }
-    if (isValidUtf8(data))
-        return QString::fromUtf8(data);
+    if (isValidUtf8(data)) return QString::fromUtf8(data);
     return decodeWindows1252(data);
 }
 

@@ -28,10 +28,14 @@ struct ButtonSpec {
 
 // Left group in order, then the right group in order.
 const ButtonSpec kLeftButtons[] = {
-    {&TForm1::Image4, res::HintIncrease, 0, 20},  {&TForm1::Image12, res::HintDecrease, 2, 21},
-    {&TForm1::Image10, res::HintCoarseFaster, 6, 21}, {&TForm1::Image11, res::HintCoarseSlower, 4, 21},
-    {&TForm1::Image9, res::HintPause, 8, 21},     {&TForm1::Image8, res::HintReverse, 10, 21},
-    {&TForm1::Image7, res::HintReset, 12, 20},    {&TForm1::Image6, res::HintPrev, 14, 20},
+    {&TForm1::Image4, res::HintIncrease, 0, 20},
+    {&TForm1::Image12, res::HintDecrease, 2, 21},
+    {&TForm1::Image10, res::HintCoarseFaster, 6, 21},
+    {&TForm1::Image11, res::HintCoarseSlower, 4, 21},
+    {&TForm1::Image9, res::HintPause, 8, 21},
+    {&TForm1::Image8, res::HintReverse, 10, 21},
+    {&TForm1::Image7, res::HintReset, 12, 20},
+    {&TForm1::Image6, res::HintPrev, 14, 20},
     {&TForm1::Image5, res::HintNext, 16, 21},
 };
 const ButtonSpec kHelpButton = {&TForm1::Image13, res::HintHelp, 20, 21};
@@ -101,7 +105,8 @@ void TForm1::buildControlBar() {
         b->setAlignment(Qt::AlignCenter);
         b->setToolTip(lorvane::tr(spec.hint));
         b->setProperty("normalIcon", spec.normalIcon);
-        connect(b, &ImageButton::mouseEntered, this, [this, b] { mouseover(normalIcon(b) + 1, b); });
+        connect(b, &ImageButton::mouseEntered, this,
+                [this, b] { mouseover(normalIcon(b) + 1, b); });
         connect(b, &ImageButton::mouseLeft, this, [this, b] { mouseover(normalIcon(b), b); });
         connect(b, &ImageButton::mousePressed, this, [this, b] { controlButtonPressed(b); });
         connect(b, &ImageButton::mouseReleased, this,
@@ -133,7 +138,9 @@ int TForm1::normalIcon(ImageButton *button) const {
     return button->property("normalIcon").toInt();
 }
 
-void TForm1::mouseover(int index, QLabel *image) { image->setPixmap(imageList1(index)); }
+void TForm1::mouseover(int index, QLabel *image) {
+    image->setPixmap(imageList1(index));
+}
 
 void TForm1::buildMenu() {
     JvPopupMenu1 = new QMenu(this);
@@ -145,9 +152,9 @@ void TForm1::buildMenu() {
         "color: black; }"));
     auto add = [this](int icon, void (TForm1::*handler)()) {
         QAction *a = JvPopupMenu1->addAction(QString());
-        if (icon >= 0)
-            a->setIcon(QIcon(imageList1(icon)));
-        connect(a, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        if (icon >= 0) a->setIcon(QIcon(imageList1(icon)));
+        connect(a, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
         return a;
     };
     OpenSimplescript1 = add(22, &TForm1::OpenSimplescript1Click);
@@ -192,7 +199,9 @@ void TForm1::Showstatusbar1Click() {
     wb1->SetFocus();
 }
 
-void TForm1::Exit1Click() { close(); }
+void TForm1::Exit1Click() {
+    close();
+}
 
 // Commands of the options dialog, the quick editor, printing, help and the about box
 // arrive with those windows.

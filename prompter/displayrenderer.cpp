@@ -6,17 +6,17 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTextDocumentFragment>
-#include <QHash>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include <algorithm>
@@ -94,8 +94,7 @@ void applyBodyStyle(const QString &css, DisplayPage &page) {
 bool knownEntity(const QString &name) {
     static QHash<QString, bool> known;
     auto it = known.constFind(name);
-    if (it != known.constEnd())
-        return *it;
+    if (it != known.constEnd()) return *it;
     const QString ref = u'&' + name + u';';
     const bool ok = QTextDocumentFragment::fromHtml(ref).toPlainText() != ref;
     known.insert(name, ok);
@@ -107,8 +106,7 @@ bool knownEntity(const QString &name) {
 // capital-letter form where one exists ("&AGRAVE;" as "&Agrave;"), else as lower case.
 QString fixCapitalisedEntities(const QString &body) {
     static const QRegularExpression entityRe(QStringLiteral("&([A-Z][A-Z0-9]+);"));
-    if (!body.contains(u'&'))
-        return body;
+    if (!body.contains(u'&')) return body;
     QString out;
     out.reserve(body.size());
     qsizetype pos = 0;
@@ -120,8 +118,7 @@ QString fixCapitalisedEntities(const QString &body) {
         const QString name = m.captured(1);
         const QString capital = name.left(1) + name.mid(1).toLower();
         QString use = name;
-        if (!knownEntity(name))
-            use = knownEntity(capital) ? capital : name.toLower();
+        if (!knownEntity(name)) use = knownEntity(capital) ? capital : name.toLower();
         out += u'&' + use + u';';
     }
     out += QStringView(body).mid(pos);
@@ -322,8 +319,7 @@ int DisplayRenderer::frameInterval() const {
 }
 
 void DisplayRenderer::requestFrame() {
-    if (m_frameTimer->isActive())
-        return; // this offset will be shown by the frame already booked
+    if (m_frameTimer->isActive()) return; // this offset will be shown by the frame already booked
     const qint64 since = m_lastFrame.isValid() ? m_lastFrame.elapsed() : frameInterval();
     if (since >= frameInterval())
         presentFrame();
@@ -475,8 +471,7 @@ void DisplayRenderer::paintEvent(QPaintEvent *event) {
     // The part of the document the viewport shows, in document coordinates.
     const QRect shown = t.inverted().mapRect(QRectF(viewport()->rect())).toAlignedRect();
     const int bandHeight = 3 * viewport()->height();
-    if (m_band.isNull() || shown.top() < m_bandTop ||
-        shown.bottom() >= m_bandTop + bandHeight)
+    if (m_band.isNull() || shown.top() < m_bandTop || shown.bottom() >= m_bandTop + bandHeight)
         renderBand(std::max(0, shown.top() - viewport()->height()));
     p.setClipRect(event->rect());
     p.setTransform(t);

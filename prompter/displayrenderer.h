@@ -4,8 +4,8 @@
 // mirror and 180-degree turn the page's body tag asks for are a painter transform.
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPixmap>
 #include <QStringList>

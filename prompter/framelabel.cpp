@@ -15,11 +15,9 @@ FrameLabel::FrameLabel(QWidget *parent) : QLabel(parent), frame_(new QTimer(this
 }
 
 void FrameLabel::setText(const QString &text) {
-    if (text == text_)
-        return;
+    if (text == text_) return;
     text_ = text;
-    if (frame_->isActive())
-        return; // the frame already booked shows the newest text
+    if (frame_->isActive()) return; // the frame already booked shows the newest text
     const qint64 since = lastShown_.isValid() ? lastShown_.elapsed() : FrameMs;
     if (since >= FrameMs)
         present();

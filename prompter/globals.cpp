@@ -9,8 +9,12 @@ Globals &instance() {
 }
 } // namespace
 
-Globals &globals() { return instance(); }
+Globals &globals() {
+    return instance();
+}
 
-void resetGlobals() { instance() = Globals{}; }
+void resetGlobals() {
+    instance() = Globals{};
+}
 
 } // namespace lorvane

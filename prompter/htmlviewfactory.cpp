@@ -3,6 +3,8 @@
 
 namespace lorvane {
 
-HtmlView *createHtmlView(bool local, QWidget *parent) { return new BrowserView(local, parent); }
+HtmlView *createHtmlView(bool local, QWidget *parent) {
+    return new BrowserView(local, parent);
+}
 
 } // namespace lorvane

@@ -22,8 +22,7 @@ void ImageButton::mousePressEvent(QMouseEvent *e) {
 void ImageButton::mouseReleaseEvent(QMouseEvent *e) {
     e->accept();
     // Released over the button, whichever button it was.
-    if (rect().contains(e->position().toPoint()))
-        emit mouseReleased(e->button());
+    if (rect().contains(e->position().toPoint())) emit mouseReleased(e->button());
 }
 
 void Panel::resizeEvent(QResizeEvent *e) {
@@ -32,8 +31,7 @@ void Panel::resizeEvent(QResizeEvent *e) {
 }
 
 void Panel::mousePressEvent(QMouseEvent *e) {
-    if (e->button() == Qt::RightButton)
-        emit rightClicked(e->globalPosition().toPoint());
+    if (e->button() == Qt::RightButton) emit rightClicked(e->globalPosition().toPoint());
     QWidget::mousePressEvent(e);
 }
 

@@ -13,7 +13,9 @@ MessageHook &messageHook() {
 }
 
 namespace {
-QString title() { return QApplication::applicationDisplayName(); }
+QString title() {
+    return QApplication::applicationDisplayName();
+}
 } // namespace
 
 void showMessage(const QString &text, QWidget *parent) {
@@ -26,9 +28,9 @@ void showMessage(const QString &text, QWidget *parent) {
 }
 
 bool askYesNo(const QString &text, MessageKind kind, QWidget *parent) {
-    if (messageHook().answer)
-        return messageHook().answer(kind, text);
-    const auto icon = kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information;
+    if (messageHook().answer) return messageHook().answer(kind, text);
+    const auto icon =
+        kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information;
     QMessageBox box(icon, title(), text, QMessageBox::Yes | QMessageBox::No, parent);
     return box.exec() == QMessageBox::Yes;
 }
@@ -43,18 +45,15 @@ void showError(const QString &text, QWidget *parent) {
 }
 
 QString chooseOpenFile(const QString &filter, QWidget *parent) {
-    if (messageHook().openFile)
-        return messageHook().openFile(filter);
+    if (messageHook().openFile) return messageHook().openFile(filter);
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 }
 
 bool chooseFont(QFont &font, QWidget *parent) {
-    if (messageHook().chooseFont)
-        return messageHook().chooseFont(font);
+    if (messageHook().chooseFont) return messageHook().chooseFont(font);
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, font, parent);
-    if (ok)
-        font = chosen;
+    if (ok) font = chosen;
     return ok;
 }
 

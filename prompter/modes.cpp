@@ -23,8 +23,7 @@ using namespace lorvane;
 
 void TForm1::setform() {
     QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
+    if (!screen) return;
     const QRect geo = screen->geometry();
     const auto taskbar = taskbarFromScreen(geo, screen->availableGeometry());
     const TForm4 *options = globals().Form4;
@@ -46,8 +45,7 @@ void TForm1::flipmarker() {
     const int mtype = g.Form4 ? g.Form4->mtype->itemIndex() : TargetLocal;
     const int rtype = g.Form4 ? g.Form4->rtype->itemIndex() : TargetLocal;
     Image1->move(Image1->x(), 0);
-    if (remote)
-        remote->Image1->move(remote->Image1->x(), 0);
+    if (remote) remote->Image1->move(remote->Image1->x(), 0);
     if (remote && remote->isVisible()) {
         const RemoteLook look =
             remoteLook(remoteMirrored(g.mirroron, mtype), remoteRotated(g.rotateon, rtype));
@@ -55,10 +53,8 @@ void TForm1::flipmarker() {
         remote->remotemarker(look.picture);
     }
     if (g.rotateon) {
-        if (targetsLocal(rtype))
-            placeMarkerAtBottom(Image1, Panel2);
-        if (targetsRemote(rtype) && remote)
-            placeMarkerAtBottom(remote->Image1, remote->Panel2);
+        if (targetsLocal(rtype)) placeMarkerAtBottom(Image1, Panel2);
+        if (targetsRemote(rtype) && remote) placeMarkerAtBottom(remote->Image1, remote->Panel2);
     }
 }
 
@@ -106,16 +102,14 @@ QListWidget *queueList() {
 void TForm1::loadQueueEntry() {
     auto &g = globals();
     const QString path = queueList()->item(g.queuepos)->text();
-    if (loadScriptByKind(path, false))
-        showLoadedScript(path);
+    if (loadScriptByKind(path, false)) showLoadedScript(path);
 }
 
 void TForm1::nextscript() {
     auto &g = globals();
     const QListWidget *queue = queueList();
     // The queue does not wrap.
-    if (!queue || queue->count() == 0 || g.queuepos + 1 >= queue->count())
-        return;
+    if (!queue || queue->count() == 0 || g.queuepos + 1 >= queue->count()) return;
     ++g.queuepos;
     loadQueueEntry();
 }
@@ -123,8 +117,7 @@ void TForm1::nextscript() {
 void TForm1::prevscript() {
     auto &g = globals();
     const QListWidget *queue = queueList();
-    if (!queue || queue->count() == 0 || g.queuepos <= 0)
-        return;
+    if (!queue || queue->count() == 0 || g.queuepos <= 0) return;
     --g.queuepos;
     loadQueueEntry();
 }

@@ -115,21 +115,18 @@ void TForm1::showLoadedScript(const QString &path) {
 }
 
 void TForm1::openScript(const QString &path) {
-    if (loadScriptByKind(path, true))
-        showLoadedScript(path);
+    if (loadScriptByKind(path, true)) showLoadedScript(path);
 }
 
 void TForm1::OpenSimplescript1Click() {
     const QString filter = lorvane::tr(res::ReadableName) + QStringLiteral(" (*.txt *.rtf *.lvs)");
     const QString path = chooseOpenFile(filter, this);
-    if (!path.isEmpty())
-        openScript(path);
+    if (!path.isEmpty()) openScript(path);
 }
 
 QStringList &TForm1::convertchars(ConvertDirection direction, QStringList &lines) {
     TForm7 *progress = globals().Form7;
-    if (!progress)
-        return convertChars(direction, lines, globals().specialchars);
+    if (!progress) return convertChars(direction, lines, globals().specialchars);
     progress->centreOn(this);
     progress->start(int(globals().specialchars.size()));
     convertChars(direction, lines, globals().specialchars, progress->progressCallback());
@@ -137,7 +134,9 @@ QStringList &TForm1::convertchars(ConvertDirection direction, QStringList &lines
     return lines;
 }
 
-void TForm1::choploader() { lorvane::choploader(globals().scriptlines); }
+void TForm1::choploader() {
+    lorvane::choploader(globals().scriptlines);
+}
 
 void TForm1::buildpage(bool mirror, bool rotate) {
     auto &g = globals();
@@ -153,8 +152,7 @@ void TForm1::buildpage(bool mirror, bool rotate) {
     }
     g.pagelines = buildPage(g.scriptlines, g.specialchars, mirror, rotate, options,
                             progress ? progress->progressCallback() : ConvertProgress{});
-    if (progress)
-        progress->finish();
+    if (progress) progress->finish();
     QFont f = myrichedit->Font();
     f.setFamily(FontDialog1.family());
     f.setPointSize(FontDialog1.pointSize());

@@ -25,7 +25,9 @@ int rotateTarget() {
 }
 } // namespace
 
-bool TForm1::localRotated() const { return lorvane::localRotated(globals().rotateon, rotateTarget()); }
+bool TForm1::localRotated() const {
+    return lorvane::localRotated(globals().rotateon, rotateTarget());
+}
 
 bool TForm1::remoteShown() const {
     const TForm3 *remote = globals().Form3;
@@ -36,8 +38,7 @@ void TForm1::Timer1Timer() {
     auto &g = globals();
     const int step = coarseStep();
     // 1
-    if (g.notstarted)
-        g.notstarted = false;
+    if (g.notstarted) g.notstarted = false;
     // 2-3: the view keeps the offset within the page.
     const int p = wb1->ScrollOffset();
     const bool rotated = localRotated();
@@ -81,8 +82,7 @@ void TForm1::wb1DocumentComplete() {
     // While running, the remaining time is shown from the start position (below) rather
     // than from the bottom just measured.
     resetDisplaysToStart(true);
-    if (g.scrollspeed != 0)
-        calctime(QStringLiteral("timeleft"));
+    if (g.scrollspeed != 0) calctime(QStringLiteral("timeleft"));
 }
 
 void TForm1::resetDisplaysToStart(bool pageComplete) {

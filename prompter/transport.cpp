@@ -22,12 +22,10 @@ namespace {
 constexpr int MaxSpeed = 300;
 
 void stepUp(int &speed) {
-    if (speed < MaxSpeed)
-        speed += 10;
+    if (speed < MaxSpeed) speed += 10;
 }
 void stepDown(int &speed) {
-    if (speed > -MaxSpeed)
-        speed -= 10;
+    if (speed > -MaxSpeed) speed -= 10;
 }
 } // namespace
 
@@ -121,8 +119,7 @@ void TForm1::wb1KeyDown(int key) {
         break;
     case 'F':
         doreset();
-        if (g.Form3)
-            placeMarkerAtBottom(g.Form3->Image1, g.Form3->Panel2);
+        if (g.Form3) placeMarkerAtBottom(g.Form3->Image1, g.Form3->Panel2);
         wb1->SetFocus();
         break;
     default:
@@ -150,7 +147,9 @@ void TForm1::speedmodChanged() {
     wb1->SetFocus();
 }
 
-void TForm1::speedmodMouseUp() { wb1->SetFocus(); }
+void TForm1::speedmodMouseUp() {
+    wb1->SetFocus();
+}
 
 bool TForm1::eventFilter(QObject *watched, QEvent *e) {
     if ((watched == slidera || watched == speedmod) && e->type() == QEvent::MouseButtonRelease)
@@ -169,8 +168,7 @@ void TForm1::mousedowntimerTimer() {
 }
 
 void TForm1::controlButtonPressed(ImageButton *button) {
-    if (button != Image4 && button != Image12)
-        return;
+    if (button != Image4 && button != Image12) return;
     mousedowntimer->setInterval(500);
     globals().holddirection = button == Image4 ? 1 : 2;
     mousedowntimer->start();
@@ -187,13 +185,11 @@ void TForm1::controlButtonReleased(ImageButton *button) {
         stepDown(g.scrollspeed);
         adjustspeed();
     } else if (button == Image10) {
-        if (coarseStep() < 10)
-            setSpeedmodFromCode(coarseStep() + 1);
+        if (coarseStep() < 10) setSpeedmodFromCode(coarseStep() + 1);
         adjustspeed();
         wb1->SetFocus();
     } else if (button == Image11) {
-        if (coarseStep() > 1)
-            setSpeedmodFromCode(coarseStep() - 1);
+        if (coarseStep() > 1) setSpeedmodFromCode(coarseStep() - 1);
         adjustspeed();
         wb1->SetFocus();
     } else if (button == Image9) {
@@ -210,8 +206,7 @@ void TForm1::controlButtonReleased(ImageButton *button) {
         wb1->SetFocus();
     } else if (button == Image7) {
         doreset();
-        if (g.Form3)
-            placeMarkerAtBottom(g.Form3->Image1, g.Form3->Panel2);
+        if (g.Form3) placeMarkerAtBottom(g.Form3->Image1, g.Form3->Panel2);
         wb1->SetFocus();
     } else if (button == Image6) {
         prevscript();

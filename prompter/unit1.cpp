@@ -1,9 +1,9 @@
 #include "unit1.h"
 
+#include "applicationevents.h"
 #include "globals.h"
 #include "htmlview.h"
 #include "imagebutton.h"
-#include "applicationevents.h"
 #include "imagelists.h"
 #include "messagebox.h"
 #include "pagebuilder.h"
@@ -156,8 +156,7 @@ void TForm1::buildLayout() {
     connect(slidera, &QSlider::valueChanged, this, &TForm1::slideraChange);
     connect(speedmod, &QSlider::valueChanged, this, [this] {
         // Only the operator's own moves count; a drag counts once, when it ends.
-        if (!speedmodFromCode_ && !speedmod->isSliderDown())
-            speedmodChanged();
+        if (!speedmodFromCode_ && !speedmod->isSliderDown()) speedmodChanged();
     });
     connect(speedmod, &QSlider::sliderReleased, this, &TForm1::speedmodChanged);
     slidera->installEventFilter(this);
@@ -210,8 +209,8 @@ void TForm1::FormCreate() {
     Label1->setText(lorvane::tr(res::Paused));
     g.announcequery = QStringLiteral("?");
     Label6->setText(g.versiontext + QLatin1Char(' '));
-    g.announcequery += QStringLiteral("&v=") + QString::fromLatin1(res::VersionNumber) +
-                       QStringLiteral("&t=P");
+    g.announcequery +=
+        QStringLiteral("&v=") + QString::fromLatin1(res::VersionNumber) + QStringLiteral("&t=P");
     coarselabel->setText(lorvane::tr(res::CoarseLabel) + QString::number(speedmod->value()));
     // 15
     setform();
@@ -244,14 +243,12 @@ void TForm1::FormShow() {
 void TForm1::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
     TForm3 *remote = globals().Form3;
-    if (!remote || !remote->isVisible())
-        return;
+    if (!remote || !remote->isVisible()) return;
     remote->followPrompter(size(), wb1->width());
 }
 
 void TForm1::closeEvent(QCloseEvent *e) {
-    if (TForm4 *options = globals().Form4)
-        options->ListBox1->clear();
+    if (TForm4 *options = globals().Form4) options->ListBox1->clear();
     saveSettings();
     // The other windows do not keep the program alive, so this close ends it.
     e->accept();
@@ -261,13 +258,12 @@ void TForm1::restoreSettings() {
     auto s = settings::open();
     s->beginGroup(QString::fromLatin1(settings::Form1Group));
     const QRect r = settings::readRect(*s, settings::GeometryKey);
-    if (r.isValid())
-        setGeometry(r);
+    if (r.isValid()) setGeometry(r);
     FontDialog1 = settings::readFont(*s, settings::DisplayFontKey, settings::defaultDisplayFont());
     setSpeedmodFromCode(
         settings::readInt(*s, settings::CoarseStepKey, settings::DefaultCoarseStep, 1, 10));
-    Timer1->setInterval(settings::readInt(*s, settings::TimerIntervalKey,
-                                          settings::DefaultTimerInterval, 1, 301));
+    Timer1->setInterval(
+        settings::readInt(*s, settings::TimerIntervalKey, settings::DefaultTimerInterval, 1, 301));
 }
 
 void TForm1::saveSettings() const {
@@ -286,7 +282,9 @@ void TForm1::setSpeedmodFromCode(int value) {
     speedmodFromCode_ = false;
 }
 
-int TForm1::coarseStep() const { return speedmod->value(); }
+int TForm1::coarseStep() const {
+    return speedmod->value();
+}
 
 void TForm1::connectView() {
     // The view's events reach the handlers through the error report, so a failing command

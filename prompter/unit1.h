@@ -8,8 +8,8 @@
 // dual display).
 
 #include <QFont>
-#include <QWidget>
 #include <QStringList>
+#include <QWidget>
 
 #include "specialchars.h"
 
@@ -46,11 +46,10 @@ public:
     lorvane::FrameLabel *timeleftlabel = nullptr;
     QLabel *Label5 = nullptr; // key help
     QLabel *Label7 = nullptr; // separator
-    lorvane::ImageButton *Image2 = nullptr, *Image3 = nullptr, *Image4 = nullptr,
-                         *Image5 = nullptr, *Image6 = nullptr, *Image7 = nullptr,
-                         *Image8 = nullptr, *Image9 = nullptr, *Image10 = nullptr,
-                         *Image11 = nullptr, *Image12 = nullptr, *Image13 = nullptr,
-                         *Image14 = nullptr;
+    lorvane::ImageButton *Image2 = nullptr, *Image3 = nullptr, *Image4 = nullptr, *Image5 = nullptr,
+                         *Image6 = nullptr, *Image7 = nullptr, *Image8 = nullptr, *Image9 = nullptr,
+                         *Image10 = nullptr, *Image11 = nullptr, *Image12 = nullptr,
+                         *Image13 = nullptr, *Image14 = nullptr;
     QWidget *Panel1 = nullptr;
     lorvane::Panel *Panel2 = nullptr; // local marker panel
     QLabel *Image1 = nullptr;         // local marker image

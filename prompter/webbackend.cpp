@@ -48,8 +48,7 @@ void WebBackend::GoToAddress(const QString &address) {
     const QUrl url = info.isDir() ? QUrl::fromLocalFile(info.absoluteFilePath())
                                   : QUrl::fromUserInput(trimmed, QDir::currentPath());
     // An address the engine cannot even start on would leave the view loading for ever.
-    if (!url.isValid())
-        return;
+    if (!url.isValid()) return;
     m_loading = true;
     load(url);
 }

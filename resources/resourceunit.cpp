@@ -26,6 +26,8 @@ void initTranslations(const QString &executableDir) {
     bind_textdomain_codeset(kDomain, "UTF-8");
 }
 
-QString tr(const char *msgid) { return QString::fromUtf8(dgettext(kDomain, msgid)); }
+QString tr(const char *msgid) {
+    return QString::fromUtf8(dgettext(kDomain, msgid));
+}
 
 } // namespace lorvane

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
@@ -16,7 +17,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -274,7 +274,8 @@ private slots:
         const QString text = r->plainText();
         QVERIFY2(text.contains(QStringLiteral("Ω costs 5 € in Жуковка")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("DOCTYPE")));
-        QVERIFY2(text.contains(QStringLiteral("\u201cSAY\u201d \u00c0 \u20ac & <")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\u201cSAY\u201d \u00c0 \u20ac & <")),
+                 qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("body,td,th")));
 
         QCOMPARE(doc->defaultFont().pixelSize(), 24);
@@ -389,10 +390,10 @@ private slots:
         }
         QCoreApplication::processEvents();
         const qint64 frames = clock.elapsed() / 5 + 2; // frames are never shorter than 5 ms
-        QVERIFY2(counter.paints <= frames,
-                 qPrintable(QStringLiteral("%1 paints in %2 ms")
-                                .arg(counter.paints)
-                                .arg(clock.elapsed())));
+        QVERIFY2(
+            counter.paints <= frames,
+            qPrintable(
+                QStringLiteral("%1 paints in %2 ms").arg(counter.paints).arg(clock.elapsed())));
         vp->removeEventFilter(&counter);
     }
 

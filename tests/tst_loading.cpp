@@ -30,13 +30,14 @@ private:
     QString lvsFile();
 };
 
-void TestLoading::init() { QVERIFY(dir_.isValid()); }
+void TestLoading::init() {
+    QVERIFY(dir_.isValid());
+}
 
 QString TestLoading::write(const QString &name, const QByteArray &data) {
     const QString path = dir_.filePath(name);
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(data);
+    if (f.open(QIODevice::WriteOnly)) f.write(data);
     return path;
 }
 
@@ -58,13 +59,15 @@ void TestLoading::kinds_data() {
     QTest::addColumn<QStringList>("lines"); // expected scriptlines, or one fragment for .lvs
     QTest::addColumn<bool>("rich");
     QTest::addColumn<bool>("fontReset");
-    QTest::newRow("txt, CR LF") << "a.txt" << QStringList{"One", "Two <b>bold</b>"} << false << true;
+    QTest::newRow("txt, CR LF") << "a.txt" << QStringList{"One", "Two <b>bold</b>"} << false
+                                << true;
     QTest::newRow("Txt in mixed case, UTF-16 with mark")
         << "b.Txt" << QStringList{"Ünïcode Ω", "second"} << false << true;
-    QTest::newRow("txt in Windows-1252") << "c.TXT" << QStringList{"caf\u00e9 \u2013 \u20ac"} << false
-                                        << true;
+    QTest::newRow("txt in Windows-1252")
+        << "c.TXT" << QStringList{"caf\u00e9 \u2013 \u20ac"} << false << true;
     QTest::newRow("rtf") << "d.rtf" << QStringList{"First paragraph", "Second"} << false << false;
-    QTest::newRow("rtf holding plain text") << "e.RTF" << QStringList{"just text"} << false << false;
+    QTest::newRow("rtf holding plain text")
+        << "e.RTF" << QStringList{"just text"} << false << false;
     QTest::newRow("lvs") << "rich.Lvs" << QStringList{"<B>Bold"} << true << false;
 }
 
@@ -128,8 +131,8 @@ void TestLoading::badInput_data() {
     QTest::addColumn<bool>("fontReset");
     QTest::newRow("no extension") << "script" << QByteArray("text") << "Unrecognized file format."
                                   << false;
-    QTest::newRow("other extension") << "script.doc" << QByteArray("text")
-                                     << "Unrecognized file format." << false;
+    QTest::newRow("other extension")
+        << "script.doc" << QByteArray("text") << "Unrecognized file format." << false;
     QTest::newRow("missing txt") << "missing.txt" << QByteArray() << "does not exist" << true;
     QTest::newRow("missing lvs") << "missing.lvs" << QByteArray() << "does not exist" << false;
     QTest::newRow("empty txt") << "empty.txt" << QByteArray("") << "empty" << true;

@@ -41,7 +41,8 @@ void TestPlacement::strip_data() {
     QTest::newRow("right, bottom") << right << true << QRect(0, H - 250, W - 70, 250);
     QTest::newRow("bottom, top") << bottomBar << false << QRect(0, 0, W, 250);
     QTest::newRow("bottom, bottom") << bottomBar << true << QRect(0, H - 48 - 251, W, 250);
-    QTest::newRow("no panel, top") << std::optional<TaskbarReport>() << false << QRect(0, 0, W, 250);
+    QTest::newRow("no panel, top")
+        << std::optional<TaskbarReport>() << false << QRect(0, 0, W, 250);
     QTest::newRow("no panel, bottom")
         << std::optional<TaskbarReport>() << true << QRect(0, H - 250, W, 250);
     QTest::newRow("screen lower than the strip")

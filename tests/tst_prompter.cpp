@@ -124,11 +124,17 @@ void TestPrompter::restoredSettings_data() {
     QTest::addColumn<int>("timer");
     QFont courier(QStringLiteral("Courier New"));
     courier.setPointSize(30);
-    QTest::newRow("stored values")
-        << courier.toString() << "7" << "123" << "Courier New" << 30 << 7 << 123;
-    QTest::newRow("garbage") << "\x01\x02zz" << "eleven" << "-5" << "Arial" << 24 << 1 << 300;
-    QTest::newRow("out of range") << "Arial,-3,-1,5,400,0,0,0,0,0" << "11" << "100000" << "Arial"
-                                  << 24 << 1 << 300;
+    QTest::newRow("stored values") << courier.toString() << "7"
+                                   << "123"
+                                   << "Courier New" << 30 << 7 << 123;
+    QTest::newRow("garbage") << "\x01\x02zz"
+                             << "eleven"
+                             << "-5"
+                             << "Arial" << 24 << 1 << 300;
+    QTest::newRow("out of range") << "Arial,-3,-1,5,400,0,0,0,0,0"
+                                  << "11"
+                                  << "100000"
+                                  << "Arial" << 24 << 1 << 300;
 }
 
 void TestPrompter::restoredSettings() {
@@ -195,8 +201,10 @@ void TestPrompter::statusBarToggle() {
 
 void TestPrompter::errorReport() {
     Program p;
-    guarded([] { throw Error(QStringLiteral("outer"), {QStringLiteral("inner one"),
-                                                       QStringLiteral("inner two")}); });
+    guarded([] {
+        throw Error(QStringLiteral("outer"),
+                    {QStringLiteral("inner one"), QStringLiteral("inner two")});
+    });
     QCOMPARE(p.messages, QStringList{QStringLiteral("outer\r\ninner one\r\ninner two")});
     // An error escaping an event handler is reported and the program goes on.
     QTimer::singleShot(0, [] { throw std::runtime_error("from an event"); });

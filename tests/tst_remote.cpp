@@ -32,30 +32,31 @@ private slots:
 };
 
 namespace {
-DisplayRenderer *renderer(HtmlView *v) { return static_cast<BrowserView *>(v)->renderer(); }
+DisplayRenderer *renderer(HtmlView *v) {
+    return static_cast<BrowserView *>(v)->renderer();
+}
 
 QString writeScript(const QTemporaryDir &dir, int lines) {
     return lorvanetest::writeTextScript(dir.path(), lines, "Remote line");
 }
 
 bool waitBoth(Program &p) {
-    return QTest::qWaitFor(
-        [&p] { return p.form1->wb1->IsLoaded() && p.form3->wb1->IsLoaded(); }, 10000);
+    return QTest::qWaitFor([&p] { return p.form1->wb1->IsLoaded() && p.form3->wb1->IsLoaded(); },
+                           10000);
 }
 
 // Sets the targets, then switches the modes on through their buttons.
 void setModes(Program &p, bool mirror, bool rotate, int mtype, int rtype, bool remote) {
     p.form4->mtype->setItemIndex(mtype);
     p.form4->rtype->setItemIndex(rtype);
-    if (remote)
-        QTest::mouseClick(p.form1->Image3, Qt::LeftButton);
-    if (mirror)
-        QTest::mouseClick(p.form1->Image2, Qt::LeftButton);
-    if (rotate)
-        QTest::mouseClick(p.form1->Image14, Qt::RightButton);
+    if (remote) QTest::mouseClick(p.form1->Image3, Qt::LeftButton);
+    if (mirror) QTest::mouseClick(p.form1->Image2, Qt::LeftButton);
+    if (rotate) QTest::mouseClick(p.form1->Image14, Qt::RightButton);
 }
 
-bool atBottom(QLabel *image, QWidget *panel) { return image->y() == panel->height() - image->height(); }
+bool atBottom(QLabel *image, QWidget *panel) {
+    return image->y() == panel->height() - image->height();
+}
 } // namespace
 
 void TestRemote::variants_data() {
@@ -64,20 +65,32 @@ void TestRemote::variants_data() {
     QTest::addColumn<int>("mtype");
     QTest::addColumn<int>("rtype");
     QTest::addColumn<bool>("remote");
-    QTest::addColumn<QString>("local");    // "mt": mirrored, turned
+    QTest::addColumn<QString>("local");      // "mt": mirrored, turned
     QTest::addColumn<QString>("remotePage"); // same, "-" for no page built
-    QTest::newRow("off, hidden") << false << false << 0 << 0 << false << "" << "-";
-    QTest::newRow("off, shown") << false << false << 2 << 2 << true << "" << "";
-    QTest::newRow("mirror local, hidden") << true << false << 0 << 0 << false << "m" << "-";
-    QTest::newRow("mirror both, hidden") << true << false << 2 << 0 << false << "m" << "-";
-    QTest::newRow("mirror remote, hidden") << true << false << 1 << 0 << false << "" << "-";
-    QTest::newRow("mirror local, shown") << true << false << 0 << 0 << true << "m" << "";
-    QTest::newRow("mirror remote, shown") << true << false << 1 << 0 << true << "" << "m";
-    QTest::newRow("mirror both, shown") << true << false << 2 << 0 << true << "m" << "m";
-    QTest::newRow("rotate local, shown") << false << true << 0 << 0 << true << "t" << "";
-    QTest::newRow("rotate remote, shown") << false << true << 0 << 1 << true << "" << "t";
-    QTest::newRow("rotate both, shown") << false << true << 0 << 2 << true << "t" << "t";
-    QTest::newRow("both modes, both targets") << true << true << 2 << 2 << true << "mt" << "mt";
+    QTest::newRow("off, hidden") << false << false << 0 << 0 << false << ""
+                                 << "-";
+    QTest::newRow("off, shown") << false << false << 2 << 2 << true << ""
+                                << "";
+    QTest::newRow("mirror local, hidden") << true << false << 0 << 0 << false << "m"
+                                          << "-";
+    QTest::newRow("mirror both, hidden") << true << false << 2 << 0 << false << "m"
+                                         << "-";
+    QTest::newRow("mirror remote, hidden") << true << false << 1 << 0 << false << ""
+                                           << "-";
+    QTest::newRow("mirror local, shown") << true << false << 0 << 0 << true << "m"
+                                         << "";
+    QTest::newRow("mirror remote, shown") << true << false << 1 << 0 << true << ""
+                                          << "m";
+    QTest::newRow("mirror both, shown") << true << false << 2 << 0 << true << "m"
+                                        << "m";
+    QTest::newRow("rotate local, shown") << false << true << 0 << 0 << true << "t"
+                                         << "";
+    QTest::newRow("rotate remote, shown") << false << true << 0 << 1 << true << ""
+                                          << "t";
+    QTest::newRow("rotate both, shown") << false << true << 0 << 2 << true << "t"
+                                        << "t";
+    QTest::newRow("both modes, both targets") << true << true << 2 << 2 << true << "mt"
+                                              << "mt";
 }
 
 void TestRemote::variants() {
@@ -119,8 +132,10 @@ void TestRemote::markers_data() {
     QTest::addColumn<bool>("remoteBottom");
     QTest::addColumn<bool>("localBottom");
     QTest::newRow("plain") << false << false << 0 << 0 << true << false << 0 << false << false;
-    QTest::newRow("mirror local") << true << false << 0 << 0 << true << false << 0 << false << false;
-    QTest::newRow("mirror remote") << true << false << 1 << 0 << true << true << 1 << false << false;
+    QTest::newRow("mirror local") << true << false << 0 << 0 << true << false << 0 << false
+                                  << false;
+    QTest::newRow("mirror remote")
+        << true << false << 1 << 0 << true << true << 1 << false << false;
     QTest::newRow("rotate both") << false << true << 0 << 2 << true << true << 2 << true << true;
     QTest::newRow("mirror and rotate, both")
         << true << true << 2 << 2 << true << false << 3 << true << true;
@@ -193,8 +208,7 @@ void TestRemote::inStep() {
             // The remote view is taller, so its largest offset may cut the requested one.
             const int expected = !rotate || rtype == 2 ? std::min(local, remoteMax)
                                                        : std::clamp(extent - local, 0, remoteMax);
-            if (remote != expected)
-                return false;
+            if (remote != expected) return false;
         }
         return true;
     };

@@ -1,9 +1,9 @@
 // Speed and transport: the speed model under keys, mouse, sliders and buttons, the hold
 // repeat, the time texts, ticks at both ends of the page, hover icons and the popup menu.
+#include "framelabel.h"
 #include "imagebutton.h"
 #include "imagelists.h"
 #include "program.h"
-#include "framelabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,8 +78,8 @@ void TestTransport::speedModel_data() {
     QTest::newRow("E stops what Q started") << "Q E" << 0 << false << 301 << "Paused...";
     QTest::newRow("right click at 0") << "Q right" << 0 << false << 301 << "Paused...";
     QTest::newRow("E at 120") << "slider:120 E" << -120 << true << 181 << "Speed -120";
-    QTest::newRow("right click at 120") << "slider:120 right" << -120 << true << 181
-                                        << "Speed -120";
+    QTest::newRow("right click at 120")
+        << "slider:120 right" << -120 << true << 181 << "Speed -120";
     QTest::newRow("Q pauses") << "W Q" << 10 << false << 291 << "Paused...";
     QTest::newRow("any key resumes") << "W Q arrow" << 10 << true << 291 << "Speed 10";
     QTest::newRow("Q resumes") << "W Q Q" << 10 << true << 291 << "Speed 10";
@@ -108,8 +108,7 @@ void TestTransport::speedModel() {
     QCOMPARE(f->Timer1->interval(), interval);
     QCOMPARE(f->Label1->text(), label);
     QVERIFY(globals().scrollspeed >= -300 && globals().scrollspeed <= 300);
-    if (QByteArray(QTest::currentDataTag()).startsWith("W S"))
-        QVERIFY(globals().notstarted);
+    if (QByteArray(QTest::currentDataTag()).startsWith("W S")) QVERIFY(globals().notstarted);
 }
 
 void TestTransport::keysThroughTheView() {
@@ -293,10 +292,10 @@ void TestTransport::popupMenu() {
     QStringList captions;
     for (QAction *a : f->JvPopupMenu1->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(captions, (QStringList{"&Open Single Script", "Font", "-",
-                                    "O&ptions and Multi-Scripting", "-", "&Quick Edit Script",
-                                    "&Print Script", "-", "&Show Status Bar", "-", "About", "-",
-                                    "&Exit"}));
+    QCOMPARE(captions,
+             (QStringList{"&Open Single Script", "Font", "-", "O&ptions and Multi-Scripting", "-",
+                          "&Quick Edit Script", "&Print Script", "-", "&Show Status Bar", "-",
+                          "About", "-", "&Exit"}));
     QVERIFY(f->Showstatusbar1->isChecked());
     QVERIFY(!f->OpenSimplescript1->icon().isNull());
     QVERIFY(f->Exit1->icon().isNull());

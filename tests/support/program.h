@@ -60,8 +60,7 @@ inline QString writeTextScript(const QString &dir, int lines,
                                const QByteArray &prefix = QByteArrayLiteral("Line number")) {
     const QString path = dir + QStringLiteral("/script.txt");
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
+    if (!f.open(QIODevice::WriteOnly)) return {};
     for (int i = 0; i < lines; ++i)
         f.write(prefix + ' ' + QByteArray::number(i) + "\r\n");
     return path;
@@ -74,6 +73,8 @@ inline QString settingsFile() {
 }
 
 // Removes the settings file, so the next program starts from the defaults.
-inline void clearSettings() { QFile::remove(settingsFile()); }
+inline void clearSettings() {
+    QFile::remove(settingsFile());
+}
 
 } // namespace lorvanetest
