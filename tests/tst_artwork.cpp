@@ -1,4 +1,3 @@
-// libs: lorvane_resources
 // The control bar and menu icons, the marker pictures and the German message catalogue.
 
 #include "imagelists.h"

@@ -1,4 +1,3 @@
-// libs: lorvane_pipeline
 #include "error.h"
 #include "fileroutines.h"
 

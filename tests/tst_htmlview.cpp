@@ -1,4 +1,3 @@
-// libs: lorvane_prompter_core
 // The HTML view on real display pages and against a web server of our own on 127.0.0.1.
 
 #include "browserview.h"

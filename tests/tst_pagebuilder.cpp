@@ -1,4 +1,3 @@
-// libs: lorvane_pipeline
 #include "pagebuilder.h"
 
 #include <QTest>

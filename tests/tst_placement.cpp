@@ -1,4 +1,3 @@
-// libs: lorvane_displays
 // Docking geometry of the prompter strip and the panel found from a screen's available area.
 #include "placement.h"
 

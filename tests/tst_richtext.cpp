@@ -1,4 +1,3 @@
-// libs: lorvane_pipeline
 // The rich text control: loading and saving, lines, selection, attributes, notifications,
 // find and editing, and round trips through our RTF writer.
 

@@ -1,4 +1,3 @@
-// libs: lorvane_pipeline
 // Damaged RTF: a seeded random mutator over the corpus files and hand-made hostile inputs.
 // The reader must neither crash nor hang, its document must stay proportional to the input,
 // and whatever it reads must survive a write/read/write through our writer unchanged.

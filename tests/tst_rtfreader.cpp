@@ -1,4 +1,3 @@
-// libs: lorvane_pipeline
 // The RTF reader against the shared corpus of real files, plus formatting checks.
 //
 // Comparison policy. Each X.txt is LibreOffice's plain-text export of X.rtf (checked against

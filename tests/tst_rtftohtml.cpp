@@ -1,4 +1,3 @@
-// libs: lorvane_pipeline
 // The rich-text-to-HTML converter: the documented example entry for entry, and its edge cases.
 
 #include "richtext.h"

@@ -1,4 +1,3 @@
-// libs: lorvane_pipeline
 #include "awkparser.h"
 #include "referenceconvert.h"
 #include "specialchars.h"
