@@ -1,20 +1,50 @@
 #include "unit4.h"
 
+#include "applicationevents.h"
 #include "globals.h"
+#include "imagelists.h"
+#include "messagebox.h"
+#include "queuefile.h"
 #include "radiogroup.h"
 #include "resourceunit.h"
 #include "settingskeys.h"
 
+#include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace lorvane;
 
-TForm4::TForm4(QWidget *parent) : QDialog(parent) {
+namespace {
+// The four command rows, top to bottom: icon, caption, text, normal icon (the highlighted
+// one follows it), handler.
+struct Command {
+    QLabel *TForm4::*icon;
+    QLabel *TForm4::*caption;
+    const char *text;
+    int normalIcon;
+    void (TForm4::*handler)();
+};
+const Command kCommands[] = {
+    {&TForm4::Image3, &TForm4::Label3, res::AddScript, 0, &TForm4::Image3MouseUp},
+    {&TForm4::Image2, &TForm4::Label2, res::RemoveScript, 2, &TForm4::Image2MouseUp},
+    {&TForm4::Image5, &TForm4::Label5, res::LoadQueue, 4, &TForm4::Image5MouseUp},
+    {&TForm4::Image4, &TForm4::Label4, res::SaveQueue, 6, &TForm4::Image4MouseUp},
+};
+
+QString queueFilter() {
+    return lorvane::tr(res::QueueFilesName) + QStringLiteral(" (*.lvq)");
+}
+} // namespace
+
+TForm4::TForm4(QWidget *parent, std::span<const MoreOption> more) : QDialog(parent) {
     globals().Form4 = this;
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(lorvane::tr(res::Form4Caption));
@@ -24,7 +54,7 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent) {
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral(
         "TForm4 { background: black; } QLabel, QGroupBox, QRadioButton { color: white; }"
-        "QListWidget { background: black; color: white; }"));
+        "QListWidget { background: black; color: white; border: 1px solid #808080; }"));
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSize(8);
     setFont(f);
@@ -32,39 +62,12 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent) {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 41, 8, 8);
     auto *columns = new QHBoxLayout;
-    outer->addLayout(columns);
+    outer->addLayout(columns, 1);
 
-    // Left: the queue and its four commands.
+    // The queue column is as wide as the list and the command captions need, so captions
+    // longer than the English ones still fit.
     auto *left = new QWidget(this);
-    left->setFixedWidth(321);
-    auto *leftLayout = new QGridLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    queueTitle = new QLabel(lorvane::tr(res::Queue), left);
-    queueTitle->setFixedHeight(16);
-    leftLayout->addWidget(queueTitle, 0, 0, 1, 2);
-    ListBox1 = new QListWidget(left);
-    ListBox1->setFixedWidth(275);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    leftLayout->addWidget(ListBox1, 1, 0);
-    auto *commands = new QVBoxLayout;
-    const char *texts[4] = {res::AddScript, res::RemoveScript, res::LoadQueue, res::SaveQueue};
-    QLabel **icons[4] = {&Image3, &Image2, &Image5, &Image4};
-    QLabel **captions[4] = {&Label3, &Label2, &Label5, &Label4};
-    for (int i = 0; i < 4; ++i) {
-        auto *row = new QHBoxLayout;
-        *icons[i] = new QLabel(left);
-        (*icons[i])->setFixedSize(28, 21);
-        *captions[i] = new QLabel(lorvane::tr(texts[i]), left);
-        row->addWidget(*icons[i]);
-        row->addWidget(*captions[i]);
-        auto *w = new QWidget(left);
-        w->setFixedHeight(27);
-        w->setLayout(row);
-        row->setContentsMargins(0, 0, 0, 0);
-        commands->addWidget(w);
-    }
-    commands->addStretch();
-    leftLayout->addLayout(commands, 1, 1);
+    buildQueueColumn(left);
     columns->addWidget(left);
 
     // Right: the four choices and the two buttons.
@@ -78,6 +81,10 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent) {
                               lorvane::tr(res::Both)};
     mtype = new RadioGroup(lorvane::tr(res::DisplayToMirror), targets, this);
     rtype = new RadioGroup(lorvane::tr(res::DisplayToRotate), targets, this);
+    mainformlocation->setObjectName(QStringLiteral("mainformlocation"));
+    allcaps->setObjectName(QStringLiteral("allcaps"));
+    mtype->setObjectName(QStringLiteral("mtype"));
+    rtype->setObjectName(QStringLiteral("rtype"));
     for (auto *g : {mainformlocation, allcaps, mtype, rtype}) {
         g->setItemIndex(0);
         right->addWidget(g);
@@ -93,13 +100,168 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent) {
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Below the designed layout: the options of our own, folded away until asked for.
+    moreButton = new QPushButton(lorvane::tr(res::MoreOptions), this);
+    moreButton->setCheckable(true);
+    moreArea = new MoreOptionsArea(more, this);
+    moreArea->hide();
+    moreButton->setVisible(!moreArea->isEmpty());
+    outer->addWidget(moreButton, 0, Qt::AlignLeft);
+    outer->addWidget(moreArea);
+    connect(moreButton, &QPushButton::toggled, this, &TForm4::toggleMore);
+
     restoreSettings();
+}
+
+void TForm4::buildQueueColumn(QWidget *left) {
+    auto *leftLayout = new QGridLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    queueTitle = new QLabel(lorvane::tr(res::Queue), left);
+    queueTitle->setFixedHeight(16);
+    leftLayout->addWidget(queueTitle, 0, 0, 1, 2);
+    ListBox1 = new QListWidget(left);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setFixedWidth(275);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setUniformItemSizes(true); // long queues load and scroll quickly
+    leftLayout->addWidget(ListBox1, 1, 0);
+    auto *commands = new QVBoxLayout;
+    for (const Command &c : kCommands) {
+        auto *row = new QWidget(left);
+        row->setFixedHeight(27);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        QLabel *icon = this->*c.icon = new QLabel(row);
+        icon->setFixedSize(kOptionsIconWidth, kOptionsIconHeight);
+        mouseover(c.normalIcon, icon);
+        QLabel *caption = this->*c.caption = new QLabel(lorvane::tr(c.text), row);
+        for (QLabel *l : {icon, caption}) {
+            l->setCursor(Qt::PointingHandCursor);
+            l->installEventFilter(this);
+            rowLayout->addWidget(l);
+        }
+        rowLayout->addStretch();
+        commands->addWidget(row);
+    }
+    commands->addStretch();
+    leftLayout->addLayout(commands, 1, 1);
 }
 
 TForm4::~TForm4() {
     // A dialog never closed in this run writes back what it restored.
     if (!closedOnce_) saveSettings();
     if (globals().Form4 == this) globals().Form4 = nullptr;
+}
+
+void TForm4::mouseover(int index, QLabel *image) {
+    image->setPixmap(optionsImageList(index));
+}
+
+bool TForm4::eventFilter(QObject *watched, QEvent *e) {
+    for (const Command &c : kCommands) {
+        QLabel *icon = this->*c.icon;
+        if (watched != icon && watched != this->*c.caption) continue;
+        const auto type = e->type();
+        if (watched == icon && type == QEvent::Enter) mouseover(c.normalIcon + 1, icon);
+        if (watched == icon && type == QEvent::Leave) mouseover(c.normalIcon, icon);
+        // Any button, released over the icon or the caption it was pressed on.
+        if (type == QEvent::MouseButtonRelease &&
+            static_cast<QWidget *>(watched)->rect().contains(
+                static_cast<QMouseEvent *>(e)->position().toPoint()))
+            guarded([this, &c] { (this->*c.handler)(); });
+        break;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TForm4::Image3MouseUp() {
+    const QString filter = lorvane::tr(res::ReadableName) + QStringLiteral(" (*.txt *.rtf *.lvs)");
+    const QString path = chooseOpenFile(filter, this);
+    if (!path.isEmpty()) ListBox1->addItem(path);
+}
+
+void TForm4::Image2MouseUp() {
+    const int row = selectedEntry();
+    if (row >= 0) delete ListBox1->takeItem(row);
+    ListBox1->clearSelection();
+    ListBox1->setCurrentItem(nullptr);
+}
+
+void TForm4::Image5MouseUp() {
+    const QString path = chooseOpenFile(queueFilter(), this);
+    if (path.isEmpty()) return;
+    // Read first: a file that fails leaves the queue as it was.
+    setEntries(readQueueFile(path));
+}
+
+void TForm4::Image4MouseUp() {
+    if (ListBox1->count() == 0) {
+        showMessage(lorvane::tr(res::NothingToSave), this);
+        return;
+    }
+    const QString path = chooseSaveFile(queueFilter(), QStringLiteral("lvq"), this);
+    if (path.isEmpty()) return;
+    writeQueueFile(withQueueExtension(path), entries());
+}
+
+QStringList TForm4::entries() const {
+    QStringList list;
+    list.reserve(ListBox1->count());
+    for (int i = 0; i < ListBox1->count(); ++i)
+        list.append(ListBox1->item(i)->text());
+    return list;
+}
+
+void TForm4::setEntries(const QStringList &entries) {
+    ListBox1->clear();
+    ListBox1->addItems(entries);
+    ListBox1->setCurrentItem(nullptr);
+    ListBox1->clearSelection();
+}
+
+int TForm4::selectedEntry() const {
+    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
+OptionChoices TForm4::choices() const {
+    return {mainformlocation->itemIndex(),
+            allcaps->itemIndex(),
+            mtype->itemIndex(),
+            rtype->itemIndex(),
+            moreArea->values(),
+            entries()};
+}
+
+void TForm4::setChoices(const OptionChoices &c) {
+    mainformlocation->setItemIndex(c.placement);
+    allcaps->setItemIndex(c.caps);
+    mtype->setItemIndex(c.mirror);
+    rtype->setItemIndex(c.rotate);
+    moreArea->setValues(c.more);
+    setEntries(c.entries);
+}
+
+int TForm4::showModal(const OptionChoices &before) {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        // The layout may still grow the dialog to its minimum size: centre the final size.
+        layout()->activate();
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect desktop = screen->virtualGeometry();
+            move(desktop.center() - QPoint(frameGeometry().width(), frameGeometry().height()) / 2);
+        }
+    }
+    remembered_ = before;
+    const int result = exec();
+    remembered_.reset();
+    return result;
+}
+
+void TForm4::toggleMore(bool open) {
+    const int change = moreArea->sizeHint().height() + layout()->spacing();
+    moreArea->setVisible(open);
+    resize(width(), height() + (open ? change : -change));
 }
 
 void TForm4::restoreSettings() {
@@ -109,8 +271,13 @@ void TForm4::restoreSettings() {
         settings::readInt(*s, settings::AllCapsKey, settings::DefaultAllCaps, 0, 1));
     mainformlocation->setItemIndex(
         settings::readInt(*s, settings::PlacementKey, settings::DefaultPlacement, 0, 1));
+    moreArea->restore(*s);
     const QRect r = settings::readRect(*s, settings::GeometryKey);
     if (r.isValid()) setGeometry(r);
+    // Only a maximised dialog comes back as it was: a minimised modal dialog would block
+    // the program out of sight.
+    const int state = settings::readInt(*s, settings::WindowStateKey, 0, 0, 0xffff);
+    if (state & Qt::WindowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TForm4::saveSettings() const {
@@ -118,11 +285,14 @@ void TForm4::saveSettings() const {
     s->beginGroup(QString::fromLatin1(settings::Form4Group));
     s->setValue(QString::fromLatin1(settings::AllCapsKey), allcaps->itemIndex());
     s->setValue(QString::fromLatin1(settings::PlacementKey), mainformlocation->itemIndex());
+    moreArea->save(*s);
     s->setValue(QString::fromLatin1(settings::WindowStateKey), int(windowState()));
-    settings::writeRect(*s, settings::GeometryKey, geometry());
+    settings::writeRect(*s, settings::GeometryKey, isMaximized() ? normalGeometry() : geometry());
 }
 
 void TForm4::done(int result) {
+    // Cancel and the close box put the remembered choices back before they are written.
+    if (result != QDialog::Accepted && remembered_) setChoices(*remembered_);
     QDialog::done(result);
     closedOnce_ = true;
     saveSettings();

@@ -3,6 +3,13 @@
 // other windows read directly.
 
 #include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+#include <span>
+
+#include "moreoptions.h"
 
 class QLabel;
 class QListWidget;
@@ -10,12 +17,23 @@ class QPushButton;
 
 namespace lorvane {
 class RadioGroup;
-}
+
+// Everything Cancel puts back: the four choices, the options of our own, the queue.
+struct OptionChoices {
+    int placement = 0;
+    int caps = 0;
+    int mirror = 0;
+    int rotate = 0;
+    QList<int> more;
+    QStringList entries;
+};
+} // namespace lorvane
 
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget *parent = nullptr);
+    explicit TForm4(QWidget *parent = nullptr,
+                    std::span<const lorvane::MoreOption> more = lorvane::moreOptions());
     ~TForm4() override;
 
     lorvane::RadioGroup *mainformlocation = nullptr;
@@ -34,14 +52,47 @@ public:
     QLabel *Label4 = nullptr;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
+    // Options of our own below the designed layout, opened by moreButton; both stay
+    // hidden while there are none.
+    QPushButton *moreButton = nullptr;
+    lorvane::MoreOptionsArea *moreArea = nullptr;
 
-    // Kept settings (placement, capitalisation, geometry).
+    // Shows icon `index` of the dialog's picture list in image.
+    void mouseover(int index, QLabel *image);
+
+    // The queue commands.
+    void Image3MouseUp(); // Add Script
+    void Image2MouseUp(); // Remove Script
+    void Image5MouseUp(); // Load Queue
+    void Image4MouseUp(); // Save Queue
+
+    QStringList entries() const;
+    // Replaces the queue; nothing is selected afterwards.
+    void setEntries(const QStringList &entries);
+    // Row of the selected entry, or -1.
+    int selectedEntry() const;
+
+    lorvane::OptionChoices choices() const;
+    void setChoices(const lorvane::OptionChoices &choices);
+
+    // Shows the dialog modally, centred on the whole desktop the first time in a run and
+    // where it was left afterwards. Any close but Ok puts `before` back before the
+    // settings are written.
+    int showModal(const lorvane::OptionChoices &before);
+
+    // Kept settings (placement, capitalisation, our own options, window state and geometry).
     void restoreSettings();
     void saveSettings() const;
 
 protected:
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    void buildQueueColumn(QWidget *left);
+    void toggleMore(bool open);
+
+    std::optional<lorvane::OptionChoices> remembered_;
     bool closedOnce_ = false;
+    bool shownOnce_ = false;
 };

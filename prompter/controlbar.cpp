@@ -203,9 +203,8 @@ void TForm1::Exit1Click() {
     close();
 }
 
-// Commands of the options dialog, the quick editor, printing, help and the about box
-// arrive with those windows.
-void TForm1::Options2Click() {}
+// Commands of the quick editor, printing, help and the about box arrive with those
+// windows.
 void TForm1::EditScript2Click() {}
 void TForm1::PrintScript2Click() {}
 void TForm1::About1Click() {}

@@ -49,6 +49,15 @@ QString chooseOpenFile(const QString &filter, QWidget *parent) {
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 }
 
+QString chooseSaveFile(const QString &filter, const QString &defaultSuffix, QWidget *parent) {
+    if (messageHook().saveFile) return messageHook().saveFile(filter);
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 bool chooseFont(QFont &font, QWidget *parent) {
     if (messageHook().chooseFont) return messageHook().chooseFont(font);
     bool ok = false;

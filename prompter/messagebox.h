@@ -17,6 +17,8 @@ struct MessageHook {
     std::function<bool(MessageKind, const QString &)> answer;
     // The chosen file, or empty for cancel.
     std::function<QString(const QString &filter)> openFile;
+    // The name to save under, or empty for cancel.
+    std::function<QString(const QString &filter)> saveFile;
     // Changes the font and returns true for a confirmed choice.
     std::function<bool(QFont &)> chooseFont;
 };
@@ -31,6 +33,10 @@ bool askYesNo(const QString &text, MessageKind kind, QWidget *parent = nullptr);
 void showError(const QString &text, QWidget *parent = nullptr);
 // The open-file dialog with a Qt filter ("Name (*.a *.b)"); empty when cancelled.
 QString chooseOpenFile(const QString &filter, QWidget *parent = nullptr);
+// The save-file dialog with a Qt filter; defaultSuffix is added to a typed name without an
+// extension. Empty when cancelled.
+QString chooseSaveFile(const QString &filter, const QString &defaultSuffix,
+                       QWidget *parent = nullptr);
 // The font dialog preset to font; on confirm font takes the choice and true comes back.
 bool chooseFont(QFont &font, QWidget *parent = nullptr);
 

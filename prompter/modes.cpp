@@ -1,5 +1,5 @@
 // Placement of the prompter window, the mirror, rotate and dual-display switches with the
-// marker images, and stepping through the script queue.
+// marker images.
 
 #include "unit1.h"
 
@@ -16,7 +16,6 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QScreen>
 
 using namespace lorvane;
@@ -90,34 +89,4 @@ void TForm1::Image3MouseUp() {
         }
     }
     wb1->SetFocus();
-}
-
-namespace {
-QListWidget *queueList() {
-    TForm4 *options = globals().Form4;
-    return options ? options->ListBox1 : nullptr;
-}
-} // namespace
-
-void TForm1::loadQueueEntry() {
-    auto &g = globals();
-    const QString path = queueList()->item(g.queuepos)->text();
-    if (loadScriptByKind(path, false)) showLoadedScript(path);
-}
-
-void TForm1::nextscript() {
-    auto &g = globals();
-    const QListWidget *queue = queueList();
-    // The queue does not wrap.
-    if (!queue || queue->count() == 0 || g.queuepos + 1 >= queue->count()) return;
-    ++g.queuepos;
-    loadQueueEntry();
-}
-
-void TForm1::prevscript() {
-    auto &g = globals();
-    const QListWidget *queue = queueList();
-    if (!queue || queue->count() == 0 || g.queuepos <= 0) return;
-    --g.queuepos;
-    loadQueueEntry();
 }

@@ -34,6 +34,11 @@ QImage makeIcon(int index) {
                      kImageList1Width, kImageList1Height);
 }
 
+QImage makeOptionsIcon(int index) {
+    return renderSvg(QStringLiteral(":/icons/queue%1.svg").arg(index), kOptionsIconWidth,
+                     kOptionsIconHeight);
+}
+
 QImage makeMarker(int index) {
     const QImage normal =
         renderSvg(QStringLiteral(":/markers/marker.svg"), kImageList2Width, kImageList2Height);
@@ -54,6 +59,11 @@ QImage makeMarker(int index) {
 QPixmap imageList1(int index) {
     if (index < 0 || index >= kImageList1Count) return QPixmap();
     return cached(QStringLiteral("lorvane/imagelist1/%1").arg(index), makeIcon, index);
+}
+
+QPixmap optionsImageList(int index) {
+    if (index < 0 || index >= kOptionsIconCount) return QPixmap();
+    return cached(QStringLiteral("lorvane/optionsimagelist/%1").arg(index), makeOptionsIcon, index);
 }
 
 QPixmap imageList2(int index) {

@@ -16,6 +16,11 @@ inline constexpr int kImageList2Count = 4;
 inline constexpr int kImageList2Width = 100;
 inline constexpr int kImageList2Height = 70;
 
+// The options dialog's command icons: normal (white) and highlighted (green) per command.
+inline constexpr int kOptionsIconCount = 8;
+inline constexpr int kOptionsIconWidth = 28;
+inline constexpr int kOptionsIconHeight = 21;
+
 // Icon `index` (0..31) at 21 x 15 pixels, opaque on black; a normal control bar icon is
 // followed by its hover icon. A null pixmap for any other index.
 QPixmap imageList1(int index);
@@ -24,5 +29,10 @@ QPixmap imageList1(int index);
 // 1 is 0 mirrored left to right, 2 is 0 turned by 180 degrees, 3 is 0 mirrored and turned
 // (flipped top to bottom). A blank transparent 100 x 70 pixmap for any other index.
 QPixmap imageList2(int index);
+
+// The options dialog's icon `index` (0..7) at 28 x 21 pixels, opaque on black: 0 and 1 add
+// a script, 2 and 3 remove one, 4 and 5 load a queue, 6 and 7 save it; each odd icon is the
+// highlighted version of the one before. A null pixmap for any other index.
+QPixmap optionsImageList(int index);
 
 } // namespace lorvane

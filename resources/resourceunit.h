@@ -91,6 +91,9 @@ inline constexpr const char *Remote = "Remote";
 inline constexpr const char *Both = "Both";
 inline constexpr const char *Ok = "Ok";
 inline constexpr const char *Cancel = "Cancel";
+inline constexpr const char *QueueFilesName = "Lorvane Scripts";
+inline constexpr const char *NothingToSave = "Nothing to save.";
+inline constexpr const char *MoreOptions = "More Options";
 } // namespace res
 
 } // namespace lorvane

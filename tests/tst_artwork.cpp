@@ -50,6 +50,9 @@ private slots:
     void hoverIcon_data();
     void hoverIcon();
 
+    void optionsIcon_data();
+    void optionsIcon();
+
     void markerPointsRightAndIsNotSymmetric();
     void derivedMarker_data();
     void derivedMarker();
@@ -156,6 +159,40 @@ void TestArtwork::hoverIcon() {
                          qPrintable(where + " changes outside the symbol"));
         }
     }
+}
+
+void TestArtwork::optionsIcon_data() {
+    QTest::addColumn<int>("normal");
+    QTest::newRow("add script") << 0;
+    QTest::newRow("remove script") << 2;
+    QTest::newRow("load queue") << 4;
+    QTest::newRow("save queue") << 6;
+}
+
+// Each command icon of the options dialog is 28 x 21, opaque on black, with a white symbol
+// that its highlighted version shows in green; the four symbols differ.
+void TestArtwork::optionsIcon() {
+    QFETCH(int, normal);
+    const QImage plain = argb(optionsImageList(normal));
+    const QImage hover = argb(optionsImageList(normal + 1));
+    for (const QImage &image : {plain, hover}) {
+        QCOMPARE(image.size(), QSize(28, 21));
+        for (const QPoint corner : {QPoint(0, 0), QPoint(27, 0), QPoint(0, 20), QPoint(27, 20)})
+            QCOMPARE(image.pixel(corner), qRgb(0, 0, 0));
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 28; ++x)
+                QCOMPARE(qAlpha(image.pixel(x, y)), 255);
+    }
+    QVERIFY(count(plain, isLightNeutral) >= 20);
+    QCOMPARE(count(plain, isGreen), 0);
+    QCOMPARE(count(hover, isLightNeutral), 0);
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 28; ++x)
+            if (isLightNeutral(plain.pixel(x, y))) QVERIFY(isGreen(hover.pixel(x, y)));
+    for (int other = 0; other < kOptionsIconCount; other += 2)
+        if (other != normal) QVERIFY(argb(optionsImageList(other)) != plain);
+    QVERIFY(optionsImageList(-1).isNull());
+    QVERIFY(optionsImageList(kOptionsIconCount).isNull());
 }
 
 // Picture 0 is an arrowhead on a transparent ground whose tip is its rightmost point, at mid

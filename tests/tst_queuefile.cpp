@@ -1,4 +1,3 @@
-// libs: lorvane_options
 // Queue files without a window: what each encoding and line end reads as, what is written
 // and that it reads back the same, and files that must be refused.
 
