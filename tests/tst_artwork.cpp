@@ -273,6 +273,8 @@ void TestArtwork::germanCatalogue_data() {
         << QByteArray(res::MenuOpen) << QStringLiteral("Einzelnes Skript ö&ffnen");
     QTest::newRow("umlaut") << QByteArray(res::ReadableName)
                             << QStringLiteral("Für Lorvane lesbar");
+    QTest::newRow("options dialog message")
+        << QByteArray(res::NothingToSave) << QStringLiteral("Nichts zu speichern.");
     QTest::newRow("joined literals")
         << QByteArray(res::KeyHelp)
         << QStringLiteral("W-Tempo erhöhen | S-Tempo verringern | Q-Pause | E-Richtung umkehren "

@@ -576,24 +576,26 @@ void TestOptions::settingsAcrossRestart_data() {
     QTest::addColumn<int>("caps");
     QTest::newRow("Ok keeps the choices") << int(Close::Ok) << 1 << 1;
     QTest::newRow("Cancel keeps the ones before") << int(Close::Cancel) << 0 << 0;
+    QTest::newRow("never opened: written at program end") << -1 << 1 << 1;
 }
 
 void TestOptions::settingsAcrossRestart() {
     QFETCH(int, how);
     QFETCH(int, placement);
     QFETCH(int, caps);
+    const auto change = [](TForm4 *d) {
+        d->resize(620, 480);
+        d->mainformlocation->setItemIndex(1);
+        d->allcaps->setItemIndex(1);
+        d->rtype->setItemIndex(2);
+        d->mtype->setItemIndex(1);
+    };
     {
         Program p;
-        QVERIFY(runOptions(
-            p,
-            [](TForm4 *d) {
-                d->resize(620, 480);
-                d->mainformlocation->setItemIndex(1);
-                d->allcaps->setItemIndex(1);
-                d->rtype->setItemIndex(2);
-                d->mtype->setItemIndex(1);
-            },
-            Close(how)));
+        if (how < 0)
+            change(p.form4.get());
+        else
+            QVERIFY(runOptions(p, change, Close(how)));
     }
     Program p(false);
     TForm4 *d = p.form4.get();
