@@ -92,18 +92,27 @@ QByteArray encodeWindows1252(const QString &text) {
     return out;
 }
 
+namespace {
+// The text after the mark. An odd last byte is no whole character: it reads as U+FFFD, like
+// any other undecodable input, instead of vanishing.
+QString decodeUtf16(const QByteArray &data, QStringDecoder::Encoding encoding) {
+    const QByteArrayView units = QByteArrayView(data).sliced(2);
+    const qsizetype whole = units.size() & ~qsizetype(1);
+    QStringDecoder dec(encoding, QStringConverter::Flag::Stateless);
+    QString text = dec(units.first(whole));
+    if (whole < units.size()) text += QChar::ReplacementCharacter;
+    return text;
+}
+} // namespace
+
 QString decodeText(const QByteArray &data) {
     switch (detectBom(data)) {
     case TextBom::Utf8:
         return QString::fromUtf8(data.mid(3));
-    case TextBom::Utf16LE: {
-        QStringDecoder dec(QStringDecoder::Utf16LE);
-        return dec(data.mid(2));
-    }
-    case TextBom::Utf16BE: {
-        QStringDecoder dec(QStringDecoder::Utf16BE);
-        return dec(data.mid(2));
-    }
+    case TextBom::Utf16LE:
+        return decodeUtf16(data, QStringDecoder::Utf16LE);
+    case TextBom::Utf16BE:
+        return decodeUtf16(data, QStringDecoder::Utf16BE);
     case TextBom::None:
         break;
     }

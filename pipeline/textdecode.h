@@ -13,6 +13,7 @@ TextBom detectBom(const QByteArray &data);
 bool isValidUtf8(const QByteArray &data);
 
 // Byte-order mark (UTF-8, UTF-16 LE/BE) first, else valid UTF-8, else Windows-1252.
+// Undecodable input (a broken UTF-8 sequence, the odd last byte of UTF-16) reads as U+FFFD.
 QString decodeText(const QByteArray &data);
 
 QString decodeWindows1252(const QByteArray &data);
