@@ -30,6 +30,13 @@ constexpr int kMaxDigits = 10;
 // form other RTF readers give symbol fonts.
 constexpr int kSymbolCp = 2;
 
+// What \uN, \'hh or a code page can give that is no text, dropped from runs and font names:
+// NUL and the other C0 controls but the tab (CR and LF would split a paragraph that the file
+// did not split), and noncharacters (Qt's frame markers among them would split it too).
+bool notText(char16_t c) {
+    return (c < 0x20 && c != u'\t') || QChar::isNonCharacter(c);
+}
+
 bool isDoubleByteCp(int cp) {
     return cp == 932 || cp == 936 || cp == 949 || cp == 950;
 }
@@ -758,6 +765,12 @@ void Reader::textByte(uchar c) {
 }
 
 void Reader::textChar(char16_t c) {
+    // To the word processors that write them, U+2029 ends a paragraph as \par does and
+    // U+2028 breaks a line as \line does (which the document keeps as U+2028).
+    if (c == QChar::ParagraphSeparator) {
+        if (top().dest == Dest::Body) endParagraph();
+        return;
+    }
     switch (top().dest) {
     case Dest::Body:
         emitChar(c);
@@ -845,15 +858,24 @@ QTextCharFormat Reader::format(const CharState &s) {
 void Reader::flushRun() {
     if (!m_pending.isEmpty()) decodePending();
     if (m_runText.isEmpty()) return;
-    // Surrogates that found no partner would make the text invalid.
-    for (qsizetype i = 0; i < m_runText.size(); ++i) {
-        const QChar c = m_runText.at(i);
-        if (!c.isSurrogate()) continue;
-        if (c.isHighSurrogate() && i + 1 < m_runText.size() && m_runText.at(i + 1).isLowSurrogate())
-            ++i;
-        else
-            m_runText[i] = QChar::ReplacementCharacter;
+    // Surrogates that found no partner would make the text invalid; what a code page decodes
+    // to must be text too (a broken double-byte pair can give a control).
+    QChar *d = m_runText.data();
+    const qsizetype n = m_runText.size();
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (notText(c)) continue;
+        if (!QChar::isSurrogate(c)) {
+            d[out++] = d[i];
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && d[i + 1].isLowSurrogate()) {
+            d[out++] = d[i];
+            d[out++] = d[++i];
+        } else {
+            d[out++] = QChar::ReplacementCharacter;
+        }
     }
+    m_runText.truncate(out);
     m_cursor.insertText(m_runText, format(m_runState));
     m_runText.clear();
 }
@@ -922,6 +944,7 @@ void Reader::commitFont() {
     if (m_fontNum >= 0) {
         FontEntry e;
         m_cps.decode(fontNameCp(), m_fontBytes, m_fontName);
+        m_fontName.removeIf([](QChar c) { return notText(c.unicode()); });
         e.name = m_fontName.trimmed();
         e.charset = m_fontCharset;
         e.pitch = m_fontPitch;

@@ -96,6 +96,7 @@ private slots:
     void bulletsAndNumbers();
     void snippets_data();
     void snippets();
+    void paragraphSeparatorTakesTheParagraphFormat();
     void notRtf();
 };
 
@@ -246,6 +247,17 @@ void TestRtfReader::snippets_data() {
         << QStringLiteral("link.");
     QTest::newRow("line and tab") << QByteArray("{\\rtf1 a\\line b\\tab c}")
                                   << QStringLiteral("a\u2028b\tc");
+    // Controls are no text, and CR or LF must not split a paragraph the file did not split.
+    QTest::newRow("C0 controls from u dropped, tab kept")
+        << QByteArray("{\\rtf1 a\\u0?b\\u10?c\\u13?d\\u9?e\\u31?}") << QStringLiteral("abcd\te");
+    QTest::newRow("C0 controls from hex bytes dropped, tab kept")
+        << QByteArray("{\\rtf1 a\\'00b\\'0ac\\'0Dd\\'09e\\'1f}") << QStringLiteral("abcd\te");
+    QTest::newRow("noncharacters dropped")
+        << QByteArray("{\\rtf1 a\\u-560?b\\u-559?c\\u-1?}") << QStringLiteral("abc");
+    QTest::newRow("line separator is a line break")
+        << QByteArray("{\\rtf1 a\\u8232?b}") << QStringLiteral("a\u2028b");
+    QTest::newRow("paragraph separator is a paragraph break")
+        << QByteArray("{\\rtf1 a\\u8233?b}") << QStringLiteral("a\nb");
     QTest::newRow("huge numbers") << QByteArray("{\\rtf1 \\fs99999999999999\\u99999999999?a\\'}")
                                   << QStringLiteral("a");
 }
@@ -259,6 +271,15 @@ void TestRtfReader::snippets() {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         blocks.append(b.text());
     QCOMPARE(blocks.join(QLatin1Char('\n')), text);
+}
+
+// U+2029 ends a paragraph as \par does: the paragraph it ends gets the file's formatting.
+void TestRtfReader::paragraphSeparatorTakesTheParagraphFormat() {
+    QTextDocument doc;
+    QVERIFY(readRtf(QByteArray("{\\rtf1\\pard\\qc a\\u8233?b\\par}"), &doc));
+    QCOMPARE(doc.blockCount(), 2);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        QCOMPARE(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 void TestRtfReader::notRtf() {
