@@ -84,8 +84,10 @@ QStringList buildPage(const QStringList &scriptlines, const QStringList &table, 
     QStringList page;
     page.reserve(header.size() + 2 + footer.size() + 1 + body.size() + trailingBreaks + 1);
     const QString untitled = QStringLiteral("Untitled Document");
+    // A path is text, not markup: "<" or "&" in a file name must not end the title.
+    const QString title = options.scriptfile.toHtmlEscaped();
     for (QString line : header)
-        page.append(line.replace(untitled, options.scriptfile));
+        page.append(line.replace(untitled, title));
     page.append(fontFamilyLine(options.fontFace));
     page.append(fontSizeLine(options.fontPoints));
     page.append(footer);

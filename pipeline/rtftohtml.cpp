@@ -154,7 +154,7 @@ QString TJvRichEditToHtml::SpanTag(const TFontInfo &a) {
     QString tag = QStringLiteral("<SPAN style=\"color: #%1; font-size: %2pt; font-family: %3;\">")
                       .arg(TJvRGBToHTML(a.Color))
                       .arg(size == 0 ? 8 : size)
-                      .arg(a.Name);
+                      .arg(a.Name.toHtmlEscaped()); // a face name may hold a quote
     const auto add = [&](int style, const char *open, const char *close) {
         if (a.Styles & style) {
             tag += QLatin1String(open);
@@ -271,7 +271,8 @@ void TJvRichEditToHtml::ConvertToLines(RichText &control, QStringList &lines) {
                 checked = r;
             }
             const QChar ch = text[pos];
-            if (ch.isLetterOrNumber())
+            // Letters and decimal digits only: other numbers (½, ²) have table entries.
+            if (ch.isLetter() || ch.isDigit())
                 buffer += ch;
             else
                 appendEntity(buffer, ch);

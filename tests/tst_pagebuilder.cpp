@@ -44,6 +44,8 @@ private slots:
     void doctype();
     void buildPage_data();
     void buildPage();
+    void titleIsText_data();
+    void titleIsText();
     void rebuildNeitherGrowsNorTouchesTheScript();
     void progressReachesTheCaller();
     void startPage();
@@ -115,6 +117,25 @@ void TestPageBuilder::buildPage() {
     const PageOptions options{QStringLiteral("Arial"), 24, allcaps,
                               QStringLiteral("/home/op/News at 6.txt")};
     QCOMPARE(lorvane::buildPage(script, table, mirror, rotate, options), expected);
+}
+
+// The path is text in the page head: markup in a file name must neither end the title nor
+// open elements. Ordinary paths are as the table above shows them.
+void TestPageBuilder::titleIsText_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title"); // as it stands between <title> and </title>
+    QTest::newRow("closing tag in a folder name") << "/tmp/</title><script>/a.txt"
+                                                  << "/tmp/&lt;/title&gt;&lt;script&gt;/a.txt";
+    QTest::newRow("ampersand and quotes") << "/tmp/Q&A \"live\".txt"
+                                          << "/tmp/Q&amp;A &quot;live&quot;.txt";
+}
+
+void TestPageBuilder::titleIsText() {
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    const PageOptions options{QStringLiteral("Arial"), 24, false, path};
+    QCOMPARE(lorvane::buildPage({"x"}, {}, false, false, options),
+             scriptPage(title, "font-family: Arial;|font-size: 24px;", "<body>", {"x<br>"}));
 }
 
 // A rule whose display form holds its own script form used to grow the text on every

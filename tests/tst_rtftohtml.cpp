@@ -126,11 +126,13 @@ void TestRtfToHtml::entities() {
     for (char16_t c : {u'©', u'®', u'×', u'ø', u'Ð', u'\u00A0', u'!'})
         QCOMPARE(TJvRichEditToHtml::CharToEntity(QChar(c)), QString(QChar(c)));
 
+    // Letters and decimal digits are written as themselves, other numbers through the table.
     RichText re;
     prepare(re);
-    re.SetLines({QString::fromUtf8("é<&>\" ö1 ©")});
+    re.SetLines({QString::fromUtf8("é<&>\" ö1 © ½¼¾ ²³¹ µ٣")});
     const QStringList lines = convert(re);
-    QVERIFY(lines[2].endsWith(QString::fromUtf8("é&lt;&amp;&gt;&quot; ö1 ©")));
+    QCOMPARE(lines[2], QString::fromUtf8("é&lt;&amp;&gt;&quot; ö1 © &frac12;&frac14;¾ "
+                                         "&sup2;&sup3;¹ µ٣"));
 }
 
 void TestRtfToHtml::charsetAndPitchOpenNoSpan() {
@@ -194,6 +196,12 @@ void TestRtfToHtml::spanTagStyleOrder() {
     g.Name = QStringLiteral("arial");
     QVERIFY(TJvRichEditToHtml::AttributesDiffer(f, g));
     QCOMPARE(TJvRGBToHTML(Qt::white), QStringLiteral("FFFFFF"));
+    // A face name is an attribute value: a quote in it must not end the STYLE attribute.
+    f.Name = QStringLiteral("Evil\" onmouseover=\"x & <y>");
+    f.Styles = 0;
+    QCOMPARE(conv.SpanTag(f),
+             span(QStringLiteral("12ABEF"), 24,
+                  QStringLiteral("Evil&quot; onmouseover=&quot;x &amp; &lt;y&gt;")));
 }
 
 void TestRtfToHtml::notificationsRestored() {
