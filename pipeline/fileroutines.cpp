@@ -8,19 +8,24 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <filesystem>
+#include <system_error>
+
 namespace lorvane {
 
 namespace {
 
-QString systemErrorText() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool usableFolder(const QString &path) {
-    if (path.isEmpty()) return false;
-    const QFileInfo info(path);
-    if (info.isDir()) return true;
-    return !info.exists() && QDir().mkpath(path);
+// Empty when path is a folder or was made one, else the system's text for why not.
+QString folderProblem(const QString &path) {
+    std::error_code ec;
+    const std::filesystem::path p(QFile::encodeName(path).toStdString());
+    if (p.empty())
+        ec = std::make_error_code(std::errc::invalid_argument);
+    else if (std::filesystem::is_directory(p, ec))
+        return {};
+    else // an existing file, or one on the way, fails with the system's code (ENOTDIR, EEXIST)
+        std::filesystem::create_directories(p, ec);
+    return ec ? QString::fromLocal8Bit(ec.message()) : QString();
 }
 
 } // namespace
@@ -37,13 +42,20 @@ QString tempfolder() {
     const QString variable = qEnvironmentVariable("TMPDIR");
     const QString system = variable.isEmpty() ? QDir::cleanPath(QDir::tempPath())
                                               : QDir::cleanPath(QDir(variable).absolutePath());
-    if (usableFolder(system)) return system;
+    QStringList problems;
+    const auto usable = [&problems](const QString &folder) {
+        const QString problem = folderProblem(folder);
+        if (!problem.isEmpty()) problems.append(folder + QStringLiteral(": ") + problem);
+        return problem.isEmpty();
+    };
+    if (usable(system)) return system;
 
     QString fallbackBase;
     try {
         fallbackBase = windowsfolder();
     } catch (const Error &e) {
-        throw Error(QStringLiteral("No temporary folder is available."), {e.message()});
+        throw Error(QStringLiteral("No temporary folder is available."),
+                    problems + QStringList{e.message()});
     }
     const QString root = QDir::rootPath(); // the "drive" of every folder here
     const QStringList candidates = {
@@ -52,10 +64,10 @@ QString tempfolder() {
         root + QStringLiteral("TMP"),
     };
     for (const QString &candidate : candidates) {
-        if (usableFolder(candidate)) return candidate;
+        if (usable(candidate)) return candidate;
     }
     throw Error(QStringLiteral("No temporary folder is available; none of these could be used:"),
-                QStringList{system} + candidates);
+                problems);
 }
 
 QString tempfilename() {

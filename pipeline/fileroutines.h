@@ -12,7 +12,8 @@ QString windowsfolder();
 
 // A folder for temporary files, created when missing: the system's temporary folder ($TMPDIR,
 // else /tmp), else windowsfolder() + "/TEMP", else "/TEMP", else "/TMP". Throws
-// lorvane::Error when none of them exists or can be created.
+// lorvane::Error when none of them exists or can be created, naming each folder tried with
+// the system's text for why it could not be used.
 QString tempfolder();
 
 // Creates a new, empty file "~" + hexadecimal number + ".tmp" in tempfolder(), never opening

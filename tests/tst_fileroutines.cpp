@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TestFileRoutines : public QObject {
@@ -80,14 +83,59 @@ void TestFileRoutines::tempfolderFallsBackToTheCacheFolder() {
     QVERIFY(lorvane::tempfilename().startsWith(expected + QLatin1Char('/')));
 }
 
+namespace {
+
+// The message of tempfolder()'s error, one line per part, from a child process that cannot
+// write the root folder: as root, the child gives up root's rights first.
+QString failureInChild() {
+    int fds[2];
+    if (pipe(fds) != 0) return QStringLiteral("no pipe");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        QByteArray out = "no failure";
+        if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) {
+            try {
+                lorvane::tempfolder();
+            } catch (const lorvane::Error &e) {
+                out = (QStringList{e.message()} + e.inner()).join(QLatin1Char('\n')).toUtf8();
+            }
+        }
+        const ssize_t written = write(fds[1], out.constData(), size_t(out.size()));
+        _exit(written == out.size() ? 0 : 1);
+    }
+    close(fds[1]);
+    QByteArray in;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        in.append(buffer, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return QString::fromUtf8(in);
+}
+
+} // namespace
+
 void TestFileRoutines::tempfolderFailsWhenNothingWorks() {
-    if (geteuid() == 0 || QFileInfo(QStringLiteral("/TEMP")).isDir() ||
-        QFileInfo(QStringLiteral("/TMP")).isDir())
+    if (QFileInfo(QStringLiteral("/TEMP")).isDir() || QFileInfo(QStringLiteral("/TMP")).isDir())
         QSKIP("the root folder's TEMP or TMP is usable here");
     qputenv("TMPDIR", QFile::encodeName(blocked()));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(blocked()));
-    QVERIFY_THROWS_EXCEPTION(lorvane::Error, lorvane::tempfolder());
-    QVERIFY_THROWS_EXCEPTION(lorvane::Error, lorvane::tempfilename());
+    // The child may run as another user: it must be able to look into the scratch folder.
+    QVERIFY(QFile::setPermissions(scratch_->path(), QFile::permissions(scratch_->path()) |
+                                                        QFile::ExeOther | QFile::ReadOther));
+    // Each folder tried comes with the system's reason.
+    const auto reason = [](int code) { return QString::fromLocal8Bit(std::strerror(code)); };
+    const QStringList expected{
+        QStringLiteral("No temporary folder is available; none of these could be used:"),
+        blocked() + QStringLiteral(": ") + reason(ENOTDIR),
+        blocked() + QStringLiteral("/TEMP: ") + reason(ENOTDIR),
+        QStringLiteral("/TEMP: ") + reason(EACCES),
+        QStringLiteral("/TMP: ") + reason(EACCES),
+    };
+    QCOMPARE(failureInChild().split(QLatin1Char('\n')), expected);
+    if (geteuid() != 0) QVERIFY_THROWS_EXCEPTION(lorvane::Error, lorvane::tempfilename());
 }
 
 QTEST_GUILESS_MAIN(TestFileRoutines)
