@@ -340,6 +340,8 @@ void RichText::SaveToFile(const QString &path) {
 QStringList RichText::Lines() const {
     QStringList out;
     QTextDocument *doc = document();
+    // The document keeps one empty paragraph even without text; that is no line.
+    if (doc->isEmpty()) return out;
     if (!wordWrap()) {
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
             out += b.text().split(QChar::LineSeparator);

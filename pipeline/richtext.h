@@ -100,7 +100,8 @@ public:
     void SaveToFile(const QString &path);
     QByteArray SaveToData() const;
 
-    // One entry per paragraph (and \line break) without word wrap, per displayed line with it.
+    // One entry per paragraph (and \line break) without word wrap, per displayed line with it;
+    // none for a control without text.
     QStringList Lines() const;
     // Replaces the content; the new text takes the default format.
     void SetLines(const QStringList &lines);

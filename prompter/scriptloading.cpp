@@ -30,8 +30,8 @@ namespace {
 // Larger files are refused: building and laying out their page would hold up the show.
 constexpr qint64 MaxScriptBytes = 16 * 1024 * 1024;
 
-// Refuses missing files, folders, empty files and files over the limit before anything
-// is changed.
+// Refuses missing files, folders and files over the limit before anything is changed. An
+// empty file is a script without lines.
 void checkScriptFile(const QString &path) {
     const QFileInfo info(path);
     if (!info.exists())
@@ -42,8 +42,6 @@ void checkScriptFile(const QString &path) {
         throw Error(QStringLiteral("Cannot open file \"%1\". Scripts are limited to %2 MB.")
                         .arg(path)
                         .arg(MaxScriptBytes / (1024 * 1024)));
-    if (info.size() == 0)
-        throw Error(QStringLiteral("Cannot open file \"%1\". The file is empty.").arg(path));
 }
 
 // The whole file, or an error naming it.
@@ -58,11 +56,13 @@ QByteArray readScriptFile(const QString &path) {
     return data;
 }
 
-// A text file holds no NUL byte outside UTF-16.
-void requireText(const QString &path, const QByteArray &data) {
-    const TextBom bom = detectBom(data);
-    if (bom != TextBom::Utf16LE && bom != TextBom::Utf16BE && data.contains('\0'))
+// The text of a text file. Text holds no NUL character; UTF-16 holds NUL bytes, so the
+// decoded text is what is checked.
+QString scriptText(const QString &path, const QByteArray &data) {
+    QString text = decodeText(data);
+    if (text.contains(QChar(0)))
         throw Error(QStringLiteral("Cannot open file \"%1\". It is not a text file.").arg(path));
+    return text;
 }
 
 QString upperExtension(const QString &path) {
@@ -95,9 +95,7 @@ bool TForm1::loadScriptByKind(const QString &path, bool resetFontForText) {
             f.setPointSize(settings::DefaultFontPoints);
             FontDialog1 = f;
         }
-        const QByteArray data = readScriptFile(path);
-        requireText(path, data);
-        g.scriptlines = splitLines(decodeText(data));
+        g.scriptlines = splitLines(scriptText(path, readScriptFile(path)));
         g.richscript = false;
     } else {
         showMessage(lorvane::tr(res::UnrecognizedFormat), this);

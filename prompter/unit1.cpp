@@ -51,6 +51,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
     connect(mousedowntimer, &QTimer::timeout, this, &TForm1::mousedowntimerTimer);
     FontDialog1 = settings::defaultDisplayFont();
     rtftohtm = new TJvRichEditToHtml;
+    // The converter writes the body alone: the page builder supplies the page's own head.
+    rtftohtm->Header.clear();
+    rtftohtm->Footer.clear();
+    rtftohtm->Title.clear();
 
     buildLayout();
     buildControlBar();
@@ -149,7 +153,10 @@ void TForm1::buildLayout() {
     myrichedit->setObjectName(QStringLiteral("myrichedit"));
     myrichedit->hide();
     myrichedit->setStyleSheet(QStringLiteral("background: black; color: white;"));
-    myrichedit->setFont(tahoma8());
+    // The control's default character format, not just the widget font: the converter
+    // writes it as the first span of every rich script.
+    myrichedit->SetFont(tahoma8());
+    myrichedit->SetFontColor(Qt::white);
     myrichedit->setWordWrap(false);
     wl->addWidget(Panel3);
 

@@ -1,5 +1,6 @@
 // Opening scripts through the prompter window: each kind, the display font, and bad input
 // that must leave the loaded script, the font and the page as they were.
+#include "pagebuilder.h"
 #include "program.h"
 #include "richfile.h"
 #include "richtext.h"
@@ -18,6 +19,8 @@ private slots:
     void init();
     void kinds_data();
     void kinds();
+    void exactScriptAndPage_data();
+    void exactScriptAndPage();
     void badInput_data();
     void badInput();
     void openDialog();
@@ -124,6 +127,73 @@ void TestLoading::kinds() {
     QVERIFY(p.messages.isEmpty());
 }
 
+// The whole road from the file to scriptlines and the page, for the first script after
+// start-up. The rich script is the converter's documented example: "Hello" in white bold
+// 24-point Arial and "World" in white 24-point Arial, under the prompter control's white
+// 8-point Tahoma default.
+void TestLoading::exactScriptAndPage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("scriptlines");
+    QTest::addColumn<bool>("rich");
+
+    const QString left = QStringLiteral("<P STYLE=\"text-align: left;\">");
+    const QString tahoma =
+        QStringLiteral("<SPAN style=\"color: #FFFFFF; font-size: 8pt; font-family: Tahoma;\">");
+    const QString arial =
+        QStringLiteral("<SPAN style=\"color: #FFFFFF; font-size: 24pt; font-family: Arial;\">");
+    QTest::newRow("lvs") << "script.lvs"
+                         << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                                       "{\\colortbl ;\\red255\\green255\\blue255;}"
+                                       "\\pard\\ql\\cf1\\f0\\fs48\\b Hello\\b0\\par World\\par}")
+                         << QStringList{left,
+                                        tahoma,
+                                        "</SPAN>" + arial + "<B>Hello",
+                                        "</B></SPAN>" + arial + "World",
+                                        "</SPAN>",
+                                        "</P>",
+                                        ""}
+                         << true;
+    // An empty file is a script without lines; a rich one still has the converter's frame.
+    QTest::newRow("empty lvs") << "empty.lvs" << QByteArray()
+                               << QStringList{left, tahoma, "</SPAN>", "</P>", ""} << true;
+    QTest::newRow("empty txt") << "empty.txt" << QByteArray() << QStringList{} << false;
+    QTest::newRow("empty rtf") << "empty.rtf" << QByteArray() << QStringList{} << false;
+}
+
+void TestLoading::exactScriptAndPage() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, scriptlines);
+    QFETCH(bool, rich);
+    const QString path = write(name, data);
+    Program p;
+    TForm1 *f = p.form1.get();
+    QFont display(QStringLiteral("Arial"));
+    display.setPointSize(24);
+    f->FontDialog1 = display;
+    f->openScript(path);
+    const auto &g = globals();
+    QCOMPARE(g.scriptlines, scriptlines);
+    QCOMPARE(g.richscript, rich);
+    QCOMPARE(g.scriptfile, path);
+    QCOMPARE(f->Label4->text(), path);
+
+    QStringList page;
+    for (const QString &line : headerLines())
+        page << QString(line).replace(QStringLiteral("Untitled Document"), path);
+    page << "font-family: Arial;"
+         << "font-size: 24px;" << footerLines() << "<body>";
+    for (const QString &line : scriptlines)
+        page << line + "<br>";
+    for (int i = 0; i < 11; ++i)
+        page << "<BR>";
+    page << "</body></html>";
+    QCOMPARE(g.pagelines, page);
+    QVERIFY(p.waitLocal());
+    QVERIFY(p.messages.isEmpty());
+}
+
 void TestLoading::badInput_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("data"); // empty: not created
@@ -135,11 +205,12 @@ void TestLoading::badInput_data() {
         << "script.doc" << QByteArray("text") << "Unrecognized file format." << false;
     QTest::newRow("missing txt") << "missing.txt" << QByteArray() << "does not exist" << true;
     QTest::newRow("missing lvs") << "missing.lvs" << QByteArray() << "does not exist" << false;
-    QTest::newRow("empty txt") << "empty.txt" << QByteArray("") << "empty" << true;
-    QTest::newRow("binary txt") << "binary.txt" << QByteArray("ab\0\x01\x02cd", 7)
-                                << "not a text file" << true;
-    QTest::newRow("binary lvs") << "binary.lvs" << QByteArray("ab\0\x01\x02cd", 7)
-                                << "neither rich text" << false;
+    // Octal escapes end after three digits at most; a hex escape would take "cd" along.
+    const QByteArray binary("ab\0\1\2cd", 7);
+    QTest::newRow("binary txt") << "binary.txt" << binary << "not a text file" << true;
+    QTest::newRow("binary lvs") << "binary.lvs" << binary << "neither rich text" << false;
+    QTest::newRow("UTF-16 txt with a NUL character")
+        << "nul16.txt" << QByteArray("\377\376a\0\0\0b\0", 8) << "not a text file" << true;
     QTest::newRow("folder") << "folder.rtf" << QByteArray() << "folder" << false;
     QTest::newRow("too large") << "huge.txt" << QByteArray() << "limited" << true;
 }

@@ -1,4 +1,3 @@
-// libs: lorvane_pipeline
 // Decoding text files: what is whole is decoded, and what is left over reads as U+FFFD
 // instead of vanishing.
 #include "textdecode.h"
