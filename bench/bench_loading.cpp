@@ -1,14 +1,22 @@
 // Loading each kind of script end to end through the prompter window: file read, kind
 // loader, page build with the shipped table, and the display page laid out and complete.
-// Run under xvfb-run: build/bench/bench_loading
+// Then scripts at the size limit that are shaped to be hard (many empty lines, one huge
+// paragraph, rich text of bare paragraph breaks) and a realistic long script, each opened
+// in a child process of its own so that its peak memory is its own.
+// Run under xvfb-run: build/bench/bench_loading [--hard-only]
 
 #include "benchprogram.h"
 #include "richtext.h"
 
+#include "error.h"
+
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -38,6 +46,127 @@ double middle(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+constexpr qint64 kLimit = 16 * 1024 * 1024;
+constexpr int kChildTimeoutMs = 120000;
+
+void writeFile(const QString &path, const QByteArray &data) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The same piece repeated up to `bytes`.
+QByteArray repeated(const QByteArray &piece, qint64 bytes) {
+    QByteArray out;
+    out.reserve(bytes);
+    while (out.size() + piece.size() <= bytes)
+        out += piece;
+    return out;
+}
+
+struct HardScript {
+    const char *name;
+    QString path;
+};
+
+// The hard scripts, written to dir.
+std::vector<HardScript> writeHardScripts(const QTemporaryDir &dir) {
+    std::vector<HardScript> out;
+    auto add = [&](const char *name, const char *file, const QByteArray &data) {
+        const QString path = dir.filePath(QString::fromLatin1(file));
+        writeFile(path, data);
+        out.push_back({name, path});
+    };
+    add("400,000 empty lines", "empty.txt", repeated("\r\n", 800000));
+    {
+        const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}";
+        add("8 MB .lvs of bare \\par", "pars.lvs",
+            head + repeated("\\par", 8 * 1024 * 1024 - head.size() - 1) + '}');
+    }
+    {
+        QByteArray words = repeated("speaker reads on steady camera glass ", kLimit);
+        words += QByteArray(kLimit - words.size(), 'x');
+        add("16 MB, one paragraph", "paragraph.txt", words);
+    }
+    add("16 MB of one-character lines", "chars.txt", repeated("a\n", kLimit));
+    {
+        // Sentences of one to seven words, about 20 bytes a line.
+        static const char *words[] = {"the",   "speaker", "reads",   "on",      "camera",
+                                      "glass", "news",    "tonight", "weather", "and"};
+        QRandomGenerator rng(7);
+        QByteArray text;
+        for (int i = 0; i < 200000; ++i) {
+            const int n = 1 + int(rng.bounded(5));
+            for (int w = 0; w < n; ++w) {
+                if (w) text += ' ';
+                text += words[rng.bounded(int(std::size(words)))];
+            }
+            text += "\r\n";
+        }
+        add("realistic, 200,000 lines", "long.txt", text);
+    }
+    return out;
+}
+
+double cpuMs(const rusage &u) {
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Child: opens one script through the prompter window and prints
+// "ok ms cpuMs peakMiB baseMiB" or "refused ms cpuMs peakMiB baseMiB message".
+int openInChild(const QString &path) {
+    BenchProgram program;
+    runFor(200);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer t;
+    t.start();
+    QString refused;
+    try {
+        program.form1->openScript(path);
+        if (!BenchProgram::waitLoaded(program.form1->wb1)) return 2;
+    } catch (const lorvane::Error &e) {
+        refused = e.message();
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("%s %.1f %.1f %.1f %.1f %s\n", refused.isEmpty() ? "ok" : "refused", ms,
+                cpuMs(after) - cpuMs(before), after.ru_maxrss / 1024.0, before.ru_maxrss / 1024.0,
+                qPrintable(refused));
+    return 0;
+}
+
+void runHardScripts(const QTemporaryDir &dir) {
+    std::printf("\nHard scripts, each opened in a child process (timeout %d s), load %s\n",
+                kChildTimeoutMs / 1000, loadAverage().constData());
+    std::printf("%-30s %10s %10s %10s %10s %12s  %s\n", "script", "bytes", "ms", "CPU ms",
+                "peak MiB", "before MiB", "result");
+    for (const HardScript &h : writeHardScripts(dir)) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), h.path});
+        const bool done = child.waitForFinished(kChildTimeoutMs);
+        if (!done) {
+            child.kill();
+            child.waitForFinished();
+            std::printf("%-30s %10lld %10s\n", h.name,
+                        static_cast<long long>(QFileInfo(h.path).size()), "timeout");
+            continue;
+        }
+        const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+        if (f.size() < 5) {
+            std::printf("%-30s failed (exit %d)\n", h.name, child.exitCode());
+            continue;
+        }
+        std::printf("%-30s %10lld %10s %10s %10s %12s  %s\n", h.name,
+                    static_cast<long long>(QFileInfo(h.path).size()), f[1].constData(),
+                    f[2].constData(), f[3].constData(), f[4].constData(), f[0].constData());
+        if (f[0] == "refused") std::printf("    %s\n", f.mid(5).join(' ').constData());
+    }
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -45,7 +174,13 @@ int main(int argc, char **argv) {
     prepareProcess(config);
     lorvane::Application app(argc, argv);
     nameApplication();
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--child")) return openInChild(args[2]);
     QTemporaryDir dir;
+    if (args.contains(QLatin1String("--hard-only"))) {
+        runHardScripts(dir);
+        return 0;
+    }
     BenchProgram program;
 
     const QStringList text = scriptText(1024 * 1024);
@@ -90,5 +225,6 @@ int main(int argc, char **argv) {
         std::printf("%-6s %12lld %14.1f %12zu\n", qPrintable(QFileInfo(path).suffix()),
                     static_cast<long long>(QFileInfo(path).size()), middle(times), times.size());
     }
+    runHardScripts(dir);
     return 0;
 }

@@ -32,4 +32,18 @@ QStringList splitLines(const QString &text) {
     return out;
 }
 
+qsizetype lineCount(QStringView text) {
+    qsizetype lines = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' || c == u'\n') {
+            ++lines;
+            if (c == u'\r' && i + 1 < n && text[i + 1].unicode() == u'\n') ++i;
+        }
+    }
+    const char16_t last = n > 0 ? text[n - 1].unicode() : u'\n';
+    return lines + (last == u'\r' || last == u'\n' ? 0 : 1);
+}
+
 } // namespace lorvane

@@ -12,6 +12,7 @@
 #include <QTextList>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -967,6 +968,29 @@ void Reader::commitColor() {
 
 bool looksLikeRtf(const QByteArray &data) {
     return data.startsWith("{\\rtf");
+}
+
+qsizetype rtfLineBreakCount(const QByteArray &data) {
+    qsizetype count = 0;
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    while ((p = static_cast<const char *>(std::memchr(p, '\\', end - p)))) {
+        ++p;
+        const char *word = p;
+        while (p < end && isLetter(*p))
+            ++p;
+        const std::string_view name(word, std::size_t(p - word));
+        if (name.empty()) {
+            // A control symbol: a backslash before a line end breaks the paragraph too.
+            if (p < end && (*p == '\r' || *p == '\n')) ++count;
+            if (p < end) ++p;
+        } else if (name == "par" || name == "line" || name == "sect" || name == "page" ||
+                   name == "row" || name == "cell" || name == "nestrow" || name == "nestcell") {
+            ++count;
+        }
+    }
+    return count;
 }
 
 bool readRtf(const QByteArray &data, QTextDocument *doc) {

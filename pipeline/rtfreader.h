@@ -27,6 +27,11 @@ Numbering blockNumbering(const QTextBlock &block);
 // True when the data starts like an RTF document ("{\rtf").
 bool looksLikeRtf(const QByteArray &data);
 
+// The paragraph and line breaks in data (\par, \line, a backslash before a line end, and the
+// section, page, row and cell ends), counted without reading the document: its lines, less
+// one, plus any breaks in parts that are not shown.
+qsizetype rtfLineBreakCount(const QByteArray &data);
+
 // Replaces the content of doc with the RTF document in data. Returns false, leaving doc
 // untouched, when the data is not RTF. Damaged RTF reads as far as it makes sense; the
 // reader never fails on it.

@@ -1,5 +1,6 @@
 #include "displayrenderer.h"
 
+#include "displayrendererbody.h"
 #include "linelist.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -158,6 +159,13 @@ QString adaptBody(const QString &raw) {
     return out;
 }
 
+QTextDocument *newDocument(QObject *parent) {
+    auto *doc = new QTextDocument(parent);
+    doc->setUndoRedoEnabled(false);
+    doc->setDocumentMargin(8); // a browser's body margin
+    return doc;
+}
+
 } // namespace
 
 bool applicationShuttingDown() {
@@ -284,18 +292,15 @@ DisplayPage parseDisplayPage(const QString &html) {
             QRegularExpression::CaseInsensitiveOption);
         content.remove(preambleRe);
     }
-    page.bodyHtml =
-        QStringLiteral("<html><body>") + adaptBody(content) + QStringLiteral("</body></html>");
+    page.body = adaptBody(content);
     return page;
 }
 
 DisplayRenderer::DisplayRenderer(bool localView, QWidget *parent)
-    : QAbstractScrollArea(parent), m_doc(new QTextDocument(this)) {
+    : QAbstractScrollArea(parent), m_doc(newDocument(this)) {
     watchForQuit();
     installDisplayRendererAccessibility();
     m_page.font.setPixelSize(16);
-    m_doc->setUndoRedoEnabled(false);
-    m_doc->setDocumentMargin(8); // a browser's body margin
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(localView ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -352,8 +357,19 @@ void DisplayRenderer::finishLoad(quint64 generation) {
     if (generation != m_generation) return;
     const QString oldText = QAccessible::isActive() && m_hasPage ? plainText() : QString();
     m_page = parseDisplayPage(m_source);
-    m_doc->setDefaultFont(m_page.font);
-    m_doc->setHtml(m_page.bodyHtml);
+    m_source = QString();
+    // A fresh document has no layout yet, so filling it costs no layout work; the layout is
+    // made once, for the whole page, when the width is set. (Text inserted into a document
+    // already laid out is laid out again as it arrives, at a cost that grows far faster than
+    // the text.)
+    QTextDocument *doc = newDocument(this);
+    doc->setDefaultFont(m_page.font);
+    if (!setPlainBody(doc, m_page.body))
+        doc->setHtml(QStringLiteral("<html><body>") + m_page.body +
+                     QStringLiteral("</body></html>"));
+    m_page.body = QString(); // the document holds it now
+    delete m_doc;
+    m_doc = doc;
     m_loading = false;
     m_hasPage = true;
     m_band = QPixmap();

@@ -29,10 +29,10 @@ void runEventsUntil(const std::function<bool()> &done);
 // state, digits, and the usual named keys; any other key keeps its Qt code.
 int virtualKeyCode(int qtKey);
 
-// What the renderer takes from a display page: its body as Qt's HTML subset understands it,
-// the body style and the filters of the body tag.
+// What the renderer takes from a display page: the content of its body element as Qt's HTML
+// subset understands it, the body style and the filters of the body tag.
 struct DisplayPage {
-    QString bodyHtml;
+    QString body;
     QFont font;
     QColor textColor = Qt::white;
     QColor backgroundColor = Qt::black;

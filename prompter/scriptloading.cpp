@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 
 using namespace lorvane;
 
@@ -65,6 +66,25 @@ QString scriptText(const QString &path, const QByteArray &data) {
     return text;
 }
 
+// Lines a script may have, on top of its bytes: beyond them laying out its page would take
+// seconds and hundreds of megabytes. Rich text costs more per line to read, convert and lay
+// out, so it is held to fewer.
+constexpr qsizetype MaxScriptLines = 1000000;
+constexpr qsizetype MaxRichScriptLines = 100000;
+
+void checkLineCount(const QString &path, qsizetype lines, qsizetype limit) {
+    if (lines > limit)
+        throw Error(lorvane::tr(res::ScriptTooLong).arg(path, QLocale().toString(limit)));
+}
+
+// A rich text file is counted by its line breaks; one that is not RTF reads as text.
+void checkRichLineCount(const QString &path, const QByteArray &data) {
+    if (looksLikeRtf(data))
+        checkLineCount(path, rtfLineBreakCount(data) + 1, MaxRichScriptLines);
+    else
+        checkLineCount(path, lineCount(decodeText(data)), MaxRichScriptLines);
+}
+
 QString upperExtension(const QString &path) {
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -77,12 +97,13 @@ bool TForm1::loadScriptByKind(const QString &path, bool resetFontForText) {
     const QString ext = upperExtension(path);
     if (ext == QLatin1String(".RTF")) {
         const QByteArray data = readScriptFile(path);
+        checkRichLineCount(path, data);
         myrichedit->setPlainTextMode(false);
         myrichedit->LoadFromData(data);
         g.scriptlines = myrichedit->Lines();
         g.richscript = false;
     } else if (ext == QLatin1String(".LVS")) {
-        checkScriptFile(path);
+        checkRichLineCount(path, readScriptFile(path));
         loadrichfile(*myrichedit, path);
         QStringList lines;
         rtftohtm->ConvertToLines(*myrichedit, lines);
@@ -95,7 +116,9 @@ bool TForm1::loadScriptByKind(const QString &path, bool resetFontForText) {
             f.setPointSize(settings::DefaultFontPoints);
             FontDialog1 = f;
         }
-        g.scriptlines = splitLines(scriptText(path, readScriptFile(path)));
+        const QString text = scriptText(path, readScriptFile(path));
+        checkLineCount(path, lineCount(text), MaxScriptLines);
+        g.scriptlines = splitLines(text);
         g.richscript = false;
     } else {
         showMessage(lorvane::tr(res::UnrecognizedFormat), this);

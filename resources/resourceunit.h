@@ -66,6 +66,8 @@ inline constexpr const char *NoSpecialChars =
     "Unable to locate Specialchars.dat!\r\n\r\nConversion of special characters will be "
     "unavialble.\n\rPlease reinstall Lorvane.";
 inline constexpr const char *UnrecognizedFormat = "Unrecognized file format.";
+inline constexpr const char *ScriptTooLong =
+    "Cannot open file \"%1\". Scripts of this kind are limited to %2 lines.";
 inline constexpr const char *RichFontQuestion =
     "Font sizes for Lorvane format files can only be changed via the quick editor.\r\n\r\n"
     "Do you wish to edit this file now?";

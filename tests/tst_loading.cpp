@@ -213,6 +213,14 @@ void TestLoading::badInput_data() {
         << "nul16.txt" << QByteArray("\377\376a\0\0\0b\0", 8) << "not a text file" << true;
     QTest::newRow("folder") << "folder.rtf" << QByteArray() << "folder" << false;
     QTest::newRow("too large") << "huge.txt" << QByteArray() << "limited" << true;
+    // Within the byte limit, but with more lines than a page can take in time.
+    QTest::newRow("too many lines txt")
+        << "lines.txt" << QByteArray(1000001, '\n') << "lines" << true;
+    const QByteArray pars = "{\\rtf1\\ansi " + QByteArray("\\par").repeated(100000) + " x}";
+    QTest::newRow("too many lines rtf") << "lines.rtf" << pars << "lines" << false;
+    QTest::newRow("too many lines lvs") << "lines.lvs" << pars << "lines" << false;
+    QTest::newRow("too many lines, plain rtf")
+        << "plainlines.rtf" << QByteArray("x\r\n").repeated(100001) << "lines" << false;
 }
 
 void TestLoading::badInput() {

@@ -1,3 +1,4 @@
+#include "linelist.h"
 #include "pagebuilder.h"
 
 #include <QTest>
@@ -51,6 +52,8 @@ private slots:
     void startPage();
     void pageVariants_data();
     void pageVariants();
+    void lineCount_data();
+    void lineCount();
 };
 
 void TestPageBuilder::doctype() {
@@ -217,6 +220,22 @@ void TestPageBuilder::pageVariants() {
     got += v.remoteMirror ? 'M' : '-';
     got += v.remoteRotate ? 'T' : '-';
     QCOMPARE(got, expected);
+}
+
+void TestPageBuilder::lineCount_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("one line") << QStringLiteral("a");
+    QTest::newRow("final break") << QStringLiteral("a\n");
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb");
+    QTest::newRow("CR, then LF") << QStringLiteral("a\r\rb\n\nc\r");
+    QTest::newRow("breaks only") << QStringLiteral("\r\n\r\n\n\r");
+}
+
+// The line limit counts lines without making them; the count is that of splitLines.
+void TestPageBuilder::lineCount() {
+    QFETCH(QString, text);
+    QCOMPARE(lorvane::lineCount(text), lorvane::splitLines(text).size());
 }
 
 QTEST_GUILESS_MAIN(TestPageBuilder)

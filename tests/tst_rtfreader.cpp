@@ -98,6 +98,7 @@ private slots:
     void snippets();
     void paragraphSeparatorTakesTheParagraphFormat();
     void notRtf();
+    void lineBreakCount();
 };
 
 void TestRtfReader::corpus_data() {
@@ -288,6 +289,20 @@ void TestRtfReader::notRtf() {
     QVERIFY(!readRtf(QByteArray("plain text"), &doc));
     QVERIFY(!readRtf(QByteArray(" {\\rtf1 x}"), &doc));
     QCOMPARE(doc.toPlainText(), QStringLiteral("kept"));
+}
+
+// The line limit for rich scripts counts the breaks without reading the file; every file of
+// the corpus reads as no more lines than that count plus one.
+void TestRtfReader::lineBreakCount() {
+    for (const QString &rel : lorvanetest::corpusFiles()) {
+        const QByteArray data = readAll(lorvanetest::corpusPath(rel));
+        QTextDocument doc;
+        if (!readRtf(data, &doc)) continue;
+        const qsizetype lines = doc.blockCount() + doc.toRawText().count(QChar::LineSeparator);
+        QVERIFY2(rtfLineBreakCount(data) + 1 >= lines, qPrintable(rel));
+    }
+    QCOMPARE(rtfLineBreakCount("{\\rtf1 a\\par\\pard b\\line c\\\nd\\par}"), 4);
+    QCOMPARE(rtfLineBreakCount("{\\rtf1 \\\\par \\parx \\'5cpar}"), 0);
 }
 
 QTEST_MAIN(TestRtfReader)
