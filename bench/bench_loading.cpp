@@ -3,7 +3,8 @@
 // Then scripts at the size limit that are shaped to be hard (many empty lines, one huge
 // paragraph, rich text of bare paragraph breaks) and a realistic long script, each opened
 // in a child process of its own so that its peak memory is its own.
-// Run under xvfb-run: build/bench/bench_loading [--hard-only]
+// Run under xvfb-run: build/bench/bench_loading [--hard-only] [--keep]
+// (--keep leaves the scripts in the temporary folder it names)
 
 #include "benchprogram.h"
 #include "richtext.h"
@@ -105,6 +106,23 @@ std::vector<HardScript> writeHardScripts(const QTemporaryDir &dir) {
             text += "\r\n";
         }
         add("realistic, 200,000 lines", "long.txt", text);
+        // The same kind of lines as a rich script near its line limit, every fifth line bold,
+        // and as .rtf.
+        lorvane::RichText re;
+        re.SetLines(QString::fromLatin1(text).split(QStringLiteral("\r\n")).mid(0, 29000));
+        QTextCursor c(re.document());
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        for (QTextBlock b = re.document()->begin(); b.isValid(); b = b.next()) {
+            if (b.blockNumber() % 5) continue;
+            c.setPosition(b.position());
+            c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+            c.mergeCharFormat(bold);
+        }
+        re.setPlainTextMode(false);
+        add("rich .lvs, 29,000 lines", "rich.lvs", re.SaveToData());
+        re.SetLines(QString::fromLatin1(text).split(QStringLiteral("\r\n")).mid(0, 99000));
+        add(".rtf, 99,000 lines", "long.rtf", re.SaveToData());
     }
     return out;
 }
@@ -177,6 +195,10 @@ int main(int argc, char **argv) {
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args[1] == QLatin1String("--child")) return openInChild(args[2]);
     QTemporaryDir dir;
+    if (args.contains(QLatin1String("--keep"))) {
+        dir.setAutoRemove(false);
+        std::printf("Scripts written to %s\n", qPrintable(dir.path()));
+    }
     if (args.contains(QLatin1String("--hard-only"))) {
         runHardScripts(dir);
         return 0;

@@ -364,10 +364,14 @@ void DisplayRenderer::finishLoad(quint64 generation) {
     // the text.)
     QTextDocument *doc = newDocument(this);
     doc->setDefaultFont(m_page.font);
-    if (!setPlainBody(doc, m_page.body))
+    if (const std::optional<QString> text = plainBodyText(m_page.body)) {
+        m_page.body = QString(); // the document takes its text now
+        setPlainBodyText(doc, *text);
+    } else {
         doc->setHtml(QStringLiteral("<html><body>") + m_page.body +
                      QStringLiteral("</body></html>"));
-    m_page.body = QString(); // the document holds it now
+        m_page.body = QString();
+    }
     delete m_doc;
     m_doc = doc;
     m_loading = false;

@@ -5,6 +5,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace lorvane {
 
 namespace {
@@ -18,6 +20,12 @@ bool brAt(QStringView s, qsizetype i) {
 // The characters the HTML reader collapses as white space.
 bool collapses(QChar c) {
     return c.isSpace() && c != QChar::Nbsp && c != QChar::ParagraphSeparator;
+}
+
+// Characters taken as they are.
+bool ordinary(QChar c) {
+    return c != u'<' && c != u'&' && c.unicode() >= 0x20 && c != QChar::ParagraphSeparator &&
+           !collapses(c);
 }
 
 // What the HTML reader makes of a character reference, asked of the reader itself once per
@@ -85,12 +93,20 @@ public:
         }
         m_text += c;
         // A very long line goes on in a block of its own after a blank, or hard.
-        const qsizetype lineLength = m_text.size() - m_lineStart;
-        if ((lineLength >= kBodyLineChars && c == u' ') ||
-            (lineLength >= 2 * kBodyLineChars && !c.isHighSurrogate())) {
-            m_text += QChar::ParagraphSeparator;
-            m_blockStart = m_lineStart = m_text.size();
-            m_blockBreaks = 0;
+        if ((lineLength() >= kBodyLineChars && c == u' ') ||
+            (lineLength() >= 2 * kBodyLineChars && !c.isHighSurrogate()))
+            blockBreak();
+    }
+
+    // Characters that are neither white space nor a line break.
+    void putRun(QStringView run) {
+        m_dropSpace = false;
+        while (!run.isEmpty()) {
+            qsizetype take = std::min(run.size(), 2 * kBodyLineChars - lineLength());
+            if (take < run.size() && take > 1 && run[take - 1].isHighSurrogate()) --take;
+            m_text += run.first(take);
+            run = run.sliced(take);
+            if (lineLength() >= 2 * kBodyLineChars) blockBreak();
         }
     }
 
@@ -107,9 +123,17 @@ public:
         m_dropSpace = true;
     }
 
-    const QString &text() const { return m_text; }
+    QString take() { return std::move(m_text); }
 
 private:
+    qsizetype lineLength() const { return m_text.size() - m_lineStart; }
+
+    void blockBreak() {
+        m_text += QChar::ParagraphSeparator;
+        m_blockStart = m_lineStart = m_text.size();
+        m_blockBreaks = 0;
+    }
+
     QString m_text;
     qsizetype m_blockStart = 0;
     qsizetype m_lineStart = 0;
@@ -119,19 +143,19 @@ private:
 
 } // namespace
 
-bool setPlainBody(QTextDocument *doc, QStringView body) {
+std::optional<QString> plainBodyText(QStringView body) {
     References references;
     BodyText text(body.size());
     for (qsizetype i = 0; i < body.size(); ++i) {
         const QChar c = body[i];
         if (c == u'<') {
-            if (!brAt(body, i)) return false;
+            if (!brAt(body, i)) return std::nullopt;
             text.lineBreak();
             i += 3;
         } else if (c == u'&') {
             qsizetype length = 1;
             const References::Result r = references.at(body, i, length);
-            if (r.kind == References::Unsupported) return false;
+            if (r.kind == References::Unsupported) return std::nullopt;
             if (r.kind == References::Ampersand) {
                 text.put(c);
                 continue;
@@ -140,14 +164,25 @@ bool setPlainBody(QTextDocument *doc, QStringView body) {
                 text.put(d);
             i += length - 1;
         } else if (c == QChar::ParagraphSeparator || (c.unicode() < 0x20 && !collapses(c))) {
-            return false; // characters the reader treats in ways of its own
-        } else {
+            return std::nullopt; // characters the reader treats in ways of its own
+        } else if (collapses(c)) {
             text.put(c);
+        } else {
+            // A run of ordinary characters at once.
+            qsizetype end = i + 1;
+            while (end < body.size() && ordinary(body[end]))
+                ++end;
+            text.putRun(body.sliced(i, end - i));
+            i = end - 1;
         }
     }
-    if (text.text().isEmpty()) {
+    return text.take();
+}
+
+void setPlainBodyText(QTextDocument *doc, const QString &text) {
+    if (text.isEmpty()) {
         doc->setHtml(QStringLiteral("<html><body></body></html>"));
-        return true;
+        return;
     }
     // A body of one character, read by the reader, gives the formats of the block and the text.
     doc->setHtml(QStringLiteral("<html><body>x</body></html>"));
@@ -156,8 +191,7 @@ bool setPlainBody(QTextDocument *doc, QStringView body) {
     const QTextCharFormat format = cursor.charFormat();
     cursor.setPosition(0, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    cursor.insertText(text.text(), format);
-    return true;
+    cursor.insertText(text, format);
 }
 
 } // namespace lorvane

@@ -5,7 +5,9 @@
 // square of the lines. The document comes out as the reader would make it, with the lines
 // spread over blocks of bounded size.
 
-#include <QStringView>
+#include <QString>
+
+#include <optional>
 
 class QTextDocument;
 
@@ -18,8 +20,11 @@ inline constexpr int kBodyBlockChars = 4096;
 // own: the layout of a paragraph costs time growing with its length times its lines.
 inline constexpr int kBodyLineChars = 16384;
 
-// Fills doc with body, the content of a page's body element, when it holds nothing but text,
-// character references and <br> tags; returns false, leaving doc alone, for anything else.
-bool setPlainBody(QTextDocument *doc, QStringView body);
+// The text of the document for body, the content of a page's body element, when it holds
+// nothing but text, character references and <br> tags: lines joined by line separators
+// within a block, blocks by paragraph separators. Nothing for any other body.
+std::optional<QString> plainBodyText(QStringView body);
+// Fills doc with such a text, in the formats the HTML reader gives a body's text.
+void setPlainBodyText(QTextDocument *doc, const QString &text);
 
 } // namespace lorvane

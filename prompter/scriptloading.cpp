@@ -66,23 +66,24 @@ QString scriptText(const QString &path, const QByteArray &data) {
     return text;
 }
 
-// Lines a script may have, on top of its bytes: beyond them laying out its page would take
-// seconds and hundreds of megabytes. Rich text costs more per line to read, convert and lay
-// out, so it is held to fewer.
-constexpr qsizetype MaxScriptLines = 1000000;
-constexpr qsizetype MaxRichScriptLines = 100000;
+// Lines a script may have, on top of its bytes: beyond them opening it would take seconds
+// and hundreds of megabytes. A rich script's page is read by the HTML reader, at a few
+// kilobytes and tens of microseconds a line; an .rtf script costs its reading.
+constexpr qsizetype MaxTextLines = 1000000;
+constexpr qsizetype MaxRtfLines = 100000;
+constexpr qsizetype MaxLvsLines = 30000;
 
 void checkLineCount(const QString &path, qsizetype lines, qsizetype limit) {
     if (lines > limit)
         throw Error(lorvane::tr(res::ScriptTooLong).arg(path, QLocale().toString(limit)));
 }
 
-// A rich text file is counted by its line breaks; one that is not RTF reads as text.
-void checkRichLineCount(const QString &path, const QByteArray &data) {
+// A rich text file is counted by its breaks; one that is not RTF reads as text.
+void checkRichLineCount(const QString &path, const QByteArray &data, qsizetype limit) {
     if (looksLikeRtf(data))
-        checkLineCount(path, rtfLineBreakCount(data) + 1, MaxRichScriptLines);
+        checkLineCount(path, rtfLineBreakCount(data) + 1, limit);
     else
-        checkLineCount(path, lineCount(decodeText(data)), MaxRichScriptLines);
+        checkLineCount(path, lineCount(decodeText(data)), limit);
 }
 
 QString upperExtension(const QString &path) {
@@ -97,13 +98,13 @@ bool TForm1::loadScriptByKind(const QString &path, bool resetFontForText) {
     const QString ext = upperExtension(path);
     if (ext == QLatin1String(".RTF")) {
         const QByteArray data = readScriptFile(path);
-        checkRichLineCount(path, data);
+        checkRichLineCount(path, data, MaxRtfLines);
         myrichedit->setPlainTextMode(false);
         myrichedit->LoadFromData(data);
         g.scriptlines = myrichedit->Lines();
         g.richscript = false;
     } else if (ext == QLatin1String(".LVS")) {
-        checkRichLineCount(path, readScriptFile(path));
+        checkRichLineCount(path, readScriptFile(path), MaxLvsLines);
         loadrichfile(*myrichedit, path);
         QStringList lines;
         rtftohtm->ConvertToLines(*myrichedit, lines);
@@ -117,7 +118,7 @@ bool TForm1::loadScriptByKind(const QString &path, bool resetFontForText) {
             FontDialog1 = f;
         }
         const QString text = scriptText(path, readScriptFile(path));
-        checkLineCount(path, lineCount(text), MaxScriptLines);
+        checkLineCount(path, lineCount(text), MaxTextLines);
         g.scriptlines = splitLines(text);
         g.richscript = false;
     } else {

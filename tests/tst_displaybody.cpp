@@ -53,7 +53,9 @@ void compareWithReader(const QString &body) {
     auto read = newDocument();
     read->setHtml(QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>"));
     auto built = newDocument();
-    QVERIFY(setPlainBody(built.get(), body));
+    const std::optional<QString> text = plainBodyText(body);
+    QVERIFY(text);
+    setPlainBodyText(built.get(), *text);
     QCOMPARE(built->toPlainText(), read->toPlainText());
     QCOMPARE(built->firstBlock().blockFormat(), read->firstBlock().blockFormat());
     QCOMPARE(built->firstBlock().charFormat(), read->firstBlock().charFormat());
@@ -138,10 +140,7 @@ private slots:
     }
     void markupIsLeftToTheReader() {
         QFETCH(QString, body);
-        auto doc = newDocument();
-        doc->setPlainText(QStringLiteral("before"));
-        QVERIFY(!setPlainBody(doc.get(), body));
-        QCOMPARE(doc->toPlainText(), QStringLiteral("before"));
+        QVERIFY(!plainBodyText(body));
     }
 
     // Many lines, or one very long line, never make one big block: its layout would cost
@@ -157,7 +156,9 @@ private slots:
         QFETCH(QString, body);
         QFETCH(int, lines);
         auto doc = newDocument();
-        QVERIFY(setPlainBody(doc.get(), body));
+        const std::optional<QString> plain = plainBodyText(body);
+        QVERIFY(plain);
+        setPlainBodyText(doc.get(), *plain);
         int laidOut = 0;
         doc->setTextWidth(kWidth);
         doc->size();

@@ -216,9 +216,13 @@ void TestLoading::badInput_data() {
     // Within the byte limit, but with more lines than a page can take in time.
     QTest::newRow("too many lines txt")
         << "lines.txt" << QByteArray(1000001, '\n') << "lines" << true;
-    const QByteArray pars = "{\\rtf1\\ansi " + QByteArray("\\par").repeated(100000) + " x}";
-    QTest::newRow("too many lines rtf") << "lines.rtf" << pars << "lines" << false;
-    QTest::newRow("too many lines lvs") << "lines.lvs" << pars << "lines" << false;
+    const QByteArray rtfHead = "{\\rtf1\\ansi ";
+    QTest::newRow("too many lines rtf")
+        << "lines.rtf" << rtfHead + QByteArray("\\par").repeated(100000) + " x}"
+        << "lines" << false;
+    QTest::newRow("too many lines lvs")
+        << "lines.lvs" << rtfHead + QByteArray("\\par").repeated(30000) + " x}"
+        << "lines" << false;
     QTest::newRow("too many lines, plain rtf")
         << "plainlines.rtf" << QByteArray("x\r\n").repeated(100001) << "lines" << false;
 }
