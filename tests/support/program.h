@@ -44,7 +44,8 @@ struct Program : ProgramSetup, lorvane::ProgramWindows {
         : ProgramSetup(tableFolder) {
         if (show) {
             form1->show();
-            QTest::qWaitForWindowExposed(form1.get());
+            if (!QTest::qWaitForWindowExposed(form1.get()))
+                qWarning("the prompter window was not shown in time");
         }
     }
 
