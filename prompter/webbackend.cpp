@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
@@ -39,6 +38,19 @@ WebBackend::WebBackend(bool localView, QWidget *parent) : QWebEngineView(parent)
     });
     for (QObject *child : children())
         watch(child);
+}
+
+WebBackend::~WebBackend() {
+    m_alive.reset();
+    // The page's and the view's own signals may still come while the base classes go.
+    page()->disconnect(this);
+    disconnect(this, nullptr, this, nullptr);
+}
+
+template <typename Answer> auto WebBackend::whileAlive(Answer answer) {
+    return [alive = std::weak_ptr<bool>(m_alive), answer = std::move(answer)](const QVariant &v) {
+        if (!alive.expired()) answer(v);
+    };
 }
 
 void WebBackend::GoToAddress(const QString &address) {
@@ -89,12 +101,12 @@ void WebBackend::sendScroll() {
                                .arg(m_target.y())
                                .arg(kExtentScript);
     const quint64 generation = m_pageGeneration;
-    page()->runJavaScript(script, kWorld, [self = QPointer(this), generation](const QVariant &v) {
-        if (!self || generation != self->m_pageGeneration) return;
-        self->m_inFlight = false;
-        self->takeExtent(v);
-        self->sendScroll();
-    });
+    page()->runJavaScript(script, kWorld, whileAlive([this, generation](const QVariant &v) {
+                              if (generation != m_pageGeneration) return;
+                              m_inFlight = false;
+                              takeExtent(v);
+                              sendScroll();
+                          }));
 }
 
 void WebBackend::WaitLoaded() {
@@ -113,22 +125,20 @@ void WebBackend::onLoadFinished() {
     // The page counts as complete once its height is known, so that whoever handles the
     // completion can scroll to its end at once.
     const quint64 generation = m_pageGeneration;
-    page()->runJavaScript(kExtentScript, kWorld,
-                          [self = QPointer(this), generation](const QVariant &v) {
-                              if (!self || generation != self->m_pageGeneration) return;
-                              self->takeExtent(v);
-                              self->m_hasPage = true;
-                              self->m_loading = false;
-                              emit self->documentComplete();
-                          });
+    page()->runJavaScript(kExtentScript, kWorld, whileAlive([this, generation](const QVariant &v) {
+                              if (generation != m_pageGeneration) return;
+                              takeExtent(v);
+                              m_hasPage = true;
+                              m_loading = false;
+                              emit documentComplete();
+                          }));
 }
 
 void WebBackend::measure() {
     const quint64 generation = m_pageGeneration;
-    page()->runJavaScript(kExtentScript, kWorld,
-                          [self = QPointer(this), generation](const QVariant &v) {
-                              if (self && generation == self->m_pageGeneration) self->takeExtent(v);
-                          });
+    page()->runJavaScript(kExtentScript, kWorld, whileAlive([this, generation](const QVariant &v) {
+                              if (generation == m_pageGeneration) takeExtent(v);
+                          }));
 }
 
 void WebBackend::takeExtent(const QVariant &value) {

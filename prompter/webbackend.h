@@ -5,6 +5,8 @@
 
 #include <QWebEngineView>
 
+#include <memory>
+
 class QPrinter;
 
 namespace lorvane {
@@ -14,6 +16,7 @@ class WebBackend : public QWebEngineView {
 public:
     // A local view shows scroll bars; a remote view shows none.
     explicit WebBackend(bool localView, QWidget *parent = nullptr);
+    ~WebBackend() override;
 
     // Blank does nothing; a folder becomes a file address.
     void GoToAddress(const QString &address);
@@ -47,6 +50,8 @@ private:
     void takeExtent(const QVariant &value);
     void sendScroll();
     void watch(QObject *child);
+    // Wraps an answer of the page so that it runs only while this object is whole.
+    template <typename Answer> auto whileAlive(Answer answer);
 
     bool m_loading = false;
     bool m_hasPage = false;
@@ -58,6 +63,10 @@ private:
     QPoint m_target;
     // Tells answers of the current page from those of a page left meanwhile.
     quint64 m_pageGeneration = 0;
+    // The page runs the answers still pending while it is torn down, after this class's part
+    // of the object is gone (a QPointer clears only later, in ~QObject). Cleared first thing
+    // in the destructor; answers hold a weak reference.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace lorvane

@@ -535,6 +535,25 @@ private slots:
         QVERIFY(view->ScrollOffset() >= 0);
     }
 
+    // The engine runs the answers still pending while the view is torn down: one scroll in
+    // flight and one waiting behind it must not reach the half-destroyed backend.
+    void closingWhileScrollsArePending() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString tall = dir.filePath(QStringLiteral("tall.html"));
+        QFile file(tall);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><body style=\"margin:0\"><div style=\"height:5000px\">Tall page"
+                   "</div></body></html>");
+        file.close();
+        QSignalSpy complete(view.get(), &HtmlView::OnDocumentComplete);
+        view->GoToAddress(tall);
+        QVERIFY(complete.wait(60000));
+        view->ScrollToPoint(0, 100);
+        view->ScrollToPoint(0, 200);
+        view.reset();
+    }
+
     void folderBecomesAFileAddress() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
