@@ -100,8 +100,8 @@ private slots:
     void findText();
     void editing();
     void roundTrip();
-    void corpusRoundTrip_data();
-    void corpusRoundTrip();
+    void fileRoundTrip_data();
+    void fileRoundTrip();
     void richFiles();
     void plainSave();
     void pandocReadsOurFile();
@@ -322,18 +322,18 @@ void TestRichText::roundTrip() {
     QCOMPARE(b.SaveToData(), first);
 }
 
-void TestRichText::corpusRoundTrip_data() {
-    QTest::addColumn<QString>("rel");
-    const QStringList files = lorvanetest::corpusFiles();
-    for (const QString &rel : files)
-        QTest::newRow(rel.toUtf8().constData()) << rel;
+void TestRichText::fileRoundTrip_data() {
+    QTest::addColumn<QString>("path");
+    for (const auto &[name, path] : lorvanetest::rtfFileRows())
+        QTest::newRow(name.toUtf8().constData()) << path;
 }
 
 // Whatever a file holds, our own rendering of it reads back unchanged.
-void TestRichText::corpusRoundTrip() {
-    QFETCH(QString, rel);
+void TestRichText::fileRoundTrip() {
+    QFETCH(QString, path);
+    if (path.isEmpty()) QSKIP(lorvanetest::corpusMissing());
     RichText a;
-    a.LoadFromData(readAll(lorvanetest::corpusPath(rel)));
+    a.LoadFromData(readAll(path));
     const QByteArray first = a.SaveToData();
     RichText b;
     b.LoadFromData(first);

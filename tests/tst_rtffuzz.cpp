@@ -1,4 +1,5 @@
-// Damaged RTF: a seeded random mutator over the corpus files and hand-made hostile inputs.
+// Damaged RTF: a seeded random mutator over our fixtures and the corpus files, and hand-made
+// hostile inputs.
 // The reader must neither crash nor hang, its document must stay proportional to the input,
 // and whatever it reads must survive a write/read/write through our writer unchanged.
 // LORVANE_FUZZ_ITERATIONS sets the number of mutations (default 5000) for longer runs by hand;
@@ -122,13 +123,15 @@ private slots:
     void randomMutations();
     void hostile_data();
     void hostile();
+    void truncations_data();
     void truncations();
 };
 
 void TestRtfFuzz::randomMutations() {
+    // Our fixtures, and the corpus when it is there.
     QList<QByteArray> seeds;
-    for (const QString &rel : lorvanetest::corpusFiles())
-        seeds.append(readAll(lorvanetest::corpusPath(rel)));
+    for (const auto &row : lorvanetest::rtfFileRows())
+        if (!row.second.isEmpty()) seeds.append(readAll(row.second));
     QVERIFY(!seeds.isEmpty());
 
     const int iterations = qEnvironmentVariableIsSet("LORVANE_FUZZ_ITERATIONS")
@@ -199,10 +202,20 @@ void TestRtfFuzz::hostile() {
     QCOMPARE(check(data), QString());
 }
 
-// Every prefix of a real file reads without harm.
+void TestRtfFuzz::truncations_data() {
+    QTest::addColumn<QString>("path");
+    for (const char *name : {"formatting.rtf", "bullets-ls.rtf", "binary.rtf", "double-byte.rtf"})
+        QTest::newRow(name) << lorvanetest::fixturePath(QStringLiteral("rtf/") +
+                                                        QLatin1String(name));
+    QTest::newRow("libreoffice") << lorvanetest::corpusRow(
+        QStringLiteral("generated/libreoffice-7.4-script.rtf"));
+}
+
+// Every prefix of a file reads without harm.
 void TestRtfFuzz::truncations() {
-    const QByteArray data =
-        readAll(lorvanetest::corpusPath(QStringLiteral("generated/libreoffice-7.4-script.rtf")));
+    QFETCH(QString, path);
+    if (path.isEmpty()) QSKIP(lorvanetest::corpusMissing());
+    const QByteArray data = readAll(path);
     QVERIFY(!data.isEmpty());
     for (qsizetype n = 0; n <= data.size(); n += 7)
         QCOMPARE(check(data.left(n)), QString());

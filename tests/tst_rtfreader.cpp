@@ -1,7 +1,9 @@
-// The RTF reader against the shared corpus of real files, plus formatting checks.
+// The RTF reader against our own fixtures and the shared corpus of real files, plus formatting
+// checks.
 //
-// Comparison policy. Each X.txt is LibreOffice's plain-text export of X.rtf (checked against
-// other tools). Where that export adds things of its own, both sides are normalised:
+// Comparison policy. Each X.txt beside X.rtf is its expected text: for our fixtures written by
+// hand, for the corpus LibreOffice's plain-text export (checked against other tools). Where that
+// export adds things of its own, both sides are normalised:
 // - runs of spaces, tabs and U+2006 become one space and lines are trimmed (LibreOffice
 //   writes leading spaces as U+2006 + space, and indents list labels);
 // - empty lines are dropped (the tools disagree on empty paragraphs around tables and at
@@ -84,15 +86,22 @@ QTextBlock blockWith(const QTextDocument &doc, const QString &text) {
     return found.isNull() ? QTextBlock() : found.block();
 }
 
+// How a file's text is compared with its expected text.
+enum class Compare { Lines, Words, NotRtf };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Compare)
 
 class TestRtfReader : public QObject {
     Q_OBJECT
 private slots:
-    void corpus_data();
-    void corpus();
-    void formattingLibreOffice();
+    void files_data();
+    void files();
+    void formatting_data();
+    void formatting();
     void formattingRichEdit();
+    void bulletsAndNumbers_data();
     void bulletsAndNumbers();
     void snippets_data();
     void snippets();
@@ -101,47 +110,62 @@ private slots:
     void lineBreakCount();
 };
 
-void TestRtfReader::corpus_data() {
-    QTest::addColumn<QString>("rel");
-    const QStringList files = lorvanetest::corpusFiles();
-    QVERIFY2(files.size() >= 30, "the RTF corpus is missing");
-    for (const QString &rel : files)
-        QTest::newRow(rel.toUtf8().constData()) << rel;
+void TestRtfReader::files_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Compare>("compare");
+    for (const auto &[name, path] : lorvanetest::rtfFileRows()) {
+        Compare compare = Compare::Lines;
+        if (name == QLatin1String("edge/rtfpipe-malformed-0.rtf")) compare = Compare::NotRtf;
+        if (name == QLatin1String("edge/pandoc-table-simple.rtf")) compare = Compare::Words;
+        QTest::newRow(name.toUtf8().constData()) << path << compare;
+    }
 }
 
-void TestRtfReader::corpus() {
-    QFETCH(QString, rel);
-    const QByteArray data = readAll(lorvanetest::corpusPath(rel));
-    QString txtPath = lorvanetest::corpusPath(rel);
+void TestRtfReader::files() {
+    QFETCH(QString, path);
+    QFETCH(Compare, compare);
+    if (path.isEmpty()) QSKIP(lorvanetest::corpusMissing());
+    const QByteArray data = readAll(path);
+    QVERIFY(!data.isEmpty());
+    QString txtPath = path;
     txtPath.chop(4);
     const QStringList expectedRaw =
         QString::fromUtf8(readAll(txtPath + QStringLiteral(".txt"))).split(QLatin1Char('\n'));
 
     QTextDocument doc;
-    if (rel == QLatin1String("edge/rtfpipe-malformed-0.rtf")) {
-        // Not RTF: the control's plain-text fallback gives the raw file.
+    switch (compare) {
+    case Compare::NotRtf:
+        // The control's plain-text fallback gives the raw file.
         QVERIFY(!readRtf(data, &doc));
         QCOMPARE(significant(decodeText(data).split(QLatin1Char('\n'))), significant(expectedRaw));
-        return;
-    }
-    QVERIFY(readRtf(data, &doc));
-    const QStringList ours = documentLines(doc);
-
-    if (rel == QLatin1String("edge/pandoc-table-simple.rtf")) {
+        break;
+    case Compare::Words: {
+        QVERIFY(readRtf(data, &doc));
         QStringList words;
-        for (const QString &l : ours)
+        for (const QString &l : documentLines(doc))
             words += normalise(l).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QCOMPARE(words, significant(expectedRaw).join(QLatin1Char(' ')).split(QLatin1Char(' ')));
-        return;
+        break;
     }
-
-    QCOMPARE(significant(ours), significant(expectedRaw));
+    case Compare::Lines:
+        QVERIFY(readRtf(data, &doc));
+        QCOMPARE(significant(documentLines(doc)), significant(expectedRaw));
+        break;
+    }
 }
 
-void TestRtfReader::formattingLibreOffice() {
+void TestRtfReader::formatting_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("own") << lorvanetest::fixturePath(QStringLiteral("rtf/formatting.rtf"));
+    QTest::newRow("libreoffice") << lorvanetest::corpusRow(
+        QStringLiteral("generated/libreoffice-7.4-script.rtf"));
+}
+
+void TestRtfReader::formatting() {
+    QFETCH(QString, path);
+    if (path.isEmpty()) QSKIP(lorvanetest::corpusMissing());
     QTextDocument doc;
-    QVERIFY(
-        readRtf(readAll(lorvanetest::corpusPath("generated/libreoffice-7.4-script.rtf")), &doc));
+    QVERIFY(readRtf(readAll(path), &doc));
     const QTextBlock title = blockWith(doc, QStringLiteral("Centred blue"));
     QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     const QTextCharFormat t = formatAt(doc, QStringLiteral("Centred blue"));
@@ -172,6 +196,7 @@ void TestRtfReader::formattingLibreOffice() {
 }
 
 void TestRtfReader::formattingRichEdit() {
+    LORVANE_REQUIRE_CORPUS();
     QTextDocument doc;
     QVERIFY(
         readRtf(readAll(lorvanetest::corpusPath("richedit/msftedit-hyperlink-field.rtf")), &doc));
@@ -195,30 +220,52 @@ void TestRtfReader::formattingRichEdit() {
     QCOMPARE(formatAt(tx, QStringLiteral("Hellou")).property(kPitchProperty).toInt(), 2);
 }
 
-void TestRtfReader::bulletsAndNumbers() {
-    QTextDocument doc;
-    QVERIFY(readRtf(
-        readAll(lorvanetest::corpusPath("richedit/wordpad-riched20-bullets-numbered.rtf")), &doc));
-    const auto style = [&](const QString &text) {
-        const QTextBlock b = blockWith(doc, text);
-        return b.textList() ? b.textList()->format().style() : QTextListFormat::ListStyleUndefined;
+// Both forms: the \pn/\pntext form (WordPad, older Word) and the \ls/\listtext form with a
+// list table. Two bullets of a row share one list.
+void TestRtfReader::bulletsAndNumbers_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QStringList>("bullets");
+    QTest::addColumn<QStringList>("numbers");
+    const auto own = [](const char *name) {
+        return lorvanetest::fixturePath(QStringLiteral("rtf/") + QLatin1String(name));
     };
-    QCOMPARE(style(QStringLiteral("Paragraph 2")), QTextListFormat::ListStyleUndefined);
-    QCOMPARE(style(QStringLiteral("Bullet 2")), QTextListFormat::ListDisc);
-    QCOMPARE(style(QStringLiteral("List 2")), QTextListFormat::ListDecimal);
-    QCOMPARE(blockWith(doc, QStringLiteral("Bullet 2")).textList(),
-             blockWith(doc, QStringLiteral("Bullet")).textList());
+    const auto corpus = [](const char *rel) { return lorvanetest::corpusRow(QLatin1String(rel)); };
+    QTest::newRow("own pn") << own("bullets-pn.rtf") << QStringLiteral("After the lists")
+                            << QStringList{QStringLiteral("First bullet"),
+                                           QStringLiteral("Second bullet")}
+                            << QStringList{QStringLiteral("First number"),
+                                           QStringLiteral("Second number")};
+    QTest::newRow("own ls") << own("bullets-ls.rtf") << QStringLiteral("Plain paragraph")
+                            << QStringList{QStringLiteral("Disc one"), QStringLiteral("Disc two")}
+                            << QStringList{QStringLiteral("Number one"),
+                                           QStringLiteral("Number two")};
+    QTest::newRow("wordpad pn") << corpus("richedit/wordpad-riched20-bullets-numbered.rtf")
+                                << QStringLiteral("Paragraph 2")
+                                << QStringList{QStringLiteral("Bullet"), QStringLiteral("Bullet 2")}
+                                << QStringList{QStringLiteral("List 1"), QStringLiteral("List 2")};
+    QTest::newRow("libreoffice ls")
+        << corpus("generated/libreoffice-7.4-script.rtf") << QStringLiteral("Last paragraph")
+        << QStringList{QStringLiteral("First bullet"), QStringLiteral("Second bullet")}
+        << QStringList{QStringLiteral("Numbered one"), QStringLiteral("Numbered two")};
+}
 
-    // The \ls/\listtext form with a list table.
-    QTextDocument lo;
-    QVERIFY(readRtf(readAll(lorvanetest::corpusPath("generated/libreoffice-7.4-script.rtf")), &lo));
-    const QTextBlock first = blockWith(lo, QStringLiteral("First bullet"));
-    QVERIFY(first.textList());
-    QCOMPARE(first.textList()->format().style(), QTextListFormat::ListDisc);
-    const QTextBlock numbered = blockWith(lo, QStringLiteral("Numbered one"));
-    QVERIFY(numbered.textList());
-    QCOMPARE(numbered.textList()->format().style(), QTextListFormat::ListDecimal);
-    QVERIFY(!blockWith(lo, QStringLiteral("Last paragraph")).textList());
+void TestRtfReader::bulletsAndNumbers() {
+    QFETCH(QString, path);
+    QFETCH(QString, plain);
+    QFETCH(QStringList, bullets);
+    QFETCH(QStringList, numbers);
+    if (path.isEmpty()) QSKIP(lorvanetest::corpusMissing());
+    QTextDocument doc;
+    QVERIFY(readRtf(readAll(path), &doc));
+    const auto list = [&](const QString &text) { return blockWith(doc, text).textList(); };
+    QVERIFY(!list(plain));
+    for (const QStringList &items : {bullets, numbers}) {
+        QVERIFY2(list(items[0]), qPrintable(items[0]));
+        QCOMPARE(list(items[1]), list(items[0]));
+    }
+    QCOMPARE(list(bullets[0])->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(list(numbers[0])->format().style(), QTextListFormat::ListDecimal);
 }
 
 void TestRtfReader::snippets_data() {

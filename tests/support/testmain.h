@@ -1,10 +1,19 @@
 #pragma once
 // Shared helpers for the test programs.
+//
+// RTF files come from two places: the project's own fixtures in tests/data/rtf (one small
+// file per feature of the reader, always there) and the third-party corpus of real files in
+// a folder shared/rtf-corpus beside the repository, which a plain clone does not have. Tests
+// of the corpus skip, saying where it is looked for, when it is missing.
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace lorvanetest {
 
@@ -13,9 +22,27 @@ inline QString corpusPath(const QString &rel) {
     return QStringLiteral(LORVANE_RTF_CORPUS "/") + rel;
 }
 
-// Every .rtf file of the corpus, relative to the corpus folder, sorted.
-inline QStringList corpusFiles() {
-    const QString root = corpusPath(QString());
+// Path of one of our own fixtures, e.g. fixturePath("rtf/table.rtf").
+inline QString fixturePath(const QString &rel) {
+    return QStringLiteral(LORVANE_TEST_DATA "/") + rel;
+}
+
+inline bool corpusPresent() {
+    return QFileInfo(corpusPath(QString())).isDir();
+}
+
+// A corpus file for a table row: its path, or an empty path (skip the row) without a corpus.
+inline QString corpusRow(const QString &rel) {
+    return corpusPresent() ? corpusPath(rel) : QString();
+}
+
+inline const char *corpusMissing() {
+    return "the third-party RTF corpus is not at " LORVANE_RTF_CORPUS
+           " (the folder shared/rtf-corpus beside the repository); its checks are skipped";
+}
+
+// Every .rtf file below root, relative to it, sorted.
+inline QStringList rtfFilesBelow(const QString &root) {
     QDirIterator it(root, {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
     QStringList files;
     while (it.hasNext())
@@ -24,4 +51,28 @@ inline QStringList corpusFiles() {
     return files;
 }
 
+// Every .rtf file of the corpus, relative to the corpus folder, sorted.
+inline QStringList corpusFiles() {
+    return rtfFilesBelow(corpusPath(QString()));
+}
+
+// Rows for a table over every RTF file we have: a name and a full path each, our fixtures
+// ("own/NAME.rtf") first, then the corpus files. A missing corpus gives one row with an empty
+// path, which the test skips with corpusMissing() (a data function without rows fails).
+inline QList<std::pair<QString, QString>> rtfFileRows() {
+    QList<std::pair<QString, QString>> rows;
+    for (const QString &rel : rtfFilesBelow(fixturePath(QStringLiteral("rtf"))))
+        rows.append({QStringLiteral("own/") + rel, fixturePath(QStringLiteral("rtf/") + rel)});
+    if (!corpusPresent()) rows.append({QStringLiteral("corpus"), QString()});
+    for (const QString &rel : corpusFiles())
+        rows.append({rel, corpusPath(rel)});
+    return rows;
+}
+
 } // namespace lorvanetest
+
+// In a test function: skips it when the corpus is missing.
+#define LORVANE_REQUIRE_CORPUS()                                                                   \
+    do {                                                                                           \
+        if (!lorvanetest::corpusPresent()) QSKIP(lorvanetest::corpusMissing());                    \
+    } while (false)
