@@ -50,7 +50,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
     mousedowntimer->setInterval(500);
     connect(mousedowntimer, &QTimer::timeout, this, &TForm1::mousedowntimerTimer);
     FontDialog1 = settings::defaultDisplayFont();
-    rtftohtm = new TJvRichEditToHtml;
+    rtftohtm = std::make_unique<TJvRichEditToHtml>();
     // The converter writes the body alone: the page builder supplies the page's own head.
     rtftohtm->Header.clear();
     rtftohtm->Footer.clear();
@@ -63,7 +63,6 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
 }
 
 TForm1::~TForm1() {
-    delete rtftohtm;
     auto &g = globals();
     if (g.Form1 == this) {
         g.Form1 = nullptr;

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 #include "specialchars.h"
 
 class QLabel;
@@ -73,7 +75,7 @@ public:
     QAction *OpenSimplescript1 = nullptr, *Font2 = nullptr, *Options2 = nullptr,
             *EditScript2 = nullptr, *PrintScript2 = nullptr, *Showstatusbar1 = nullptr,
             *About1 = nullptr, *Exit1 = nullptr;
-    lorvane::TJvRichEditToHtml *rtftohtm = nullptr;
+    std::unique_ptr<lorvane::TJvRichEditToHtml> rtftohtm;
 
     // --- shared steps ---
     void adjustspeed();
