@@ -59,7 +59,7 @@ void MoreOptionsArea::restore(const QSettings &s) {
 
 void MoreOptionsArea::save(QSettings &s) const {
     for (qsizetype i = 0; i < groups_.size(); ++i)
-        s.setValue(QString::fromLatin1(options_[i].settingsKey), groups_[i]->itemIndex());
+        s.setValue(settings::key(options_[i].settingsKey), groups_[i]->itemIndex());
 }
 
 } // namespace lorvane

@@ -19,7 +19,7 @@ std::unique_ptr<QSettings> open() {
 }
 
 QFont readFont(const QSettings &s, const char *key, const QFont &fallback) {
-    const QVariant v = s.value(QString::fromLatin1(key));
+    const QVariant v = s.value(settings::key(key));
     if (!v.isValid()) return fallback;
     // A stored font is "family,points,..." as QFont writes it; anything else is garbage.
     const QString text = v.toString();
@@ -37,12 +37,12 @@ QFont readFont(const QSettings &s, const char *key, const QFont &fallback) {
 
 int readInt(const QSettings &s, const char *key, int fallback, int min, int max) {
     bool ok = false;
-    const int v = s.value(QString::fromLatin1(key)).toString().toInt(&ok);
+    const int v = s.value(settings::key(key)).toString().toInt(&ok);
     return ok && v >= min && v <= max ? v : fallback;
 }
 
 QRect readRect(const QSettings &s, const char *key) {
-    const QStringList parts = s.value(QString::fromLatin1(key)).toString().split(u',');
+    const QStringList parts = s.value(settings::key(key)).toString().split(u',');
     if (parts.size() != 4) return {};
     int n[4];
     for (int i = 0; i < 4; ++i) {
@@ -55,7 +55,7 @@ QRect readRect(const QSettings &s, const char *key) {
 }
 
 void writeRect(QSettings &s, const char *key, const QRect &r) {
-    s.setValue(QString::fromLatin1(key),
+    s.setValue(settings::key(key),
                QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
 }
 

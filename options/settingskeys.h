@@ -29,6 +29,11 @@ inline constexpr int DefaultTimerInterval = 300;
 inline constexpr int DefaultAllCaps = 0;
 inline constexpr int DefaultPlacement = 0;
 
+// A group or key name above as the settings object takes it.
+inline QString key(const char *name) {
+    return QString::fromLatin1(name);
+}
+
 QFont defaultDisplayFont();
 std::unique_ptr<QSettings> open();
 

@@ -266,7 +266,7 @@ void TForm4::toggleMore(bool open) {
 
 void TForm4::restoreSettings() {
     auto s = settings::open();
-    s->beginGroup(QString::fromLatin1(settings::Form4Group));
+    s->beginGroup(settings::key(settings::Form4Group));
     allcaps->setItemIndex(
         settings::readInt(*s, settings::AllCapsKey, settings::DefaultAllCaps, 0, 1));
     mainformlocation->setItemIndex(
@@ -282,11 +282,11 @@ void TForm4::restoreSettings() {
 
 void TForm4::saveSettings() const {
     auto s = settings::open();
-    s->beginGroup(QString::fromLatin1(settings::Form4Group));
-    s->setValue(QString::fromLatin1(settings::AllCapsKey), allcaps->itemIndex());
-    s->setValue(QString::fromLatin1(settings::PlacementKey), mainformlocation->itemIndex());
+    s->beginGroup(settings::key(settings::Form4Group));
+    s->setValue(settings::key(settings::AllCapsKey), allcaps->itemIndex());
+    s->setValue(settings::key(settings::PlacementKey), mainformlocation->itemIndex());
     moreArea->save(*s);
-    s->setValue(QString::fromLatin1(settings::WindowStateKey), int(windowState()));
+    s->setValue(settings::key(settings::WindowStateKey), int(windowState()));
     settings::writeRect(*s, settings::GeometryKey, isMaximized() ? normalGeometry() : geometry());
 }
 

@@ -112,11 +112,7 @@ bool TForm1::loadScriptByKind(const QString &path, bool resetFontForText) {
         g.scriptlines = lines;
         g.richscript = true;
     } else if (ext == QLatin1String(".TXT")) {
-        if (resetFontForText) {
-            QFont f(QString::fromLatin1(settings::DefaultFontFace));
-            f.setPointSize(settings::DefaultFontPoints);
-            FontDialog1 = f;
-        }
+        if (resetFontForText) FontDialog1 = settings::defaultDisplayFont();
         const QString text = scriptText(path, readScriptFile(path));
         checkLineCount(path, lineCount(text), MaxTextLines);
         g.scriptlines = splitLines(text);

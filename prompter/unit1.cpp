@@ -262,7 +262,7 @@ void TForm1::closeEvent(QCloseEvent *e) {
 
 void TForm1::restoreSettings() {
     auto s = settings::open();
-    s->beginGroup(QString::fromLatin1(settings::Form1Group));
+    s->beginGroup(settings::key(settings::Form1Group));
     const QRect r = settings::readRect(*s, settings::GeometryKey);
     if (r.isValid()) setGeometry(r);
     FontDialog1 = settings::readFont(*s, settings::DisplayFontKey, settings::defaultDisplayFont());
@@ -274,11 +274,11 @@ void TForm1::restoreSettings() {
 
 void TForm1::saveSettings() const {
     auto s = settings::open();
-    s->beginGroup(QString::fromLatin1(settings::Form1Group));
+    s->beginGroup(settings::key(settings::Form1Group));
     settings::writeRect(*s, settings::GeometryKey, geometry());
-    s->setValue(QString::fromLatin1(settings::DisplayFontKey), FontDialog1.toString());
-    s->setValue(QString::fromLatin1(settings::CoarseStepKey), speedmod->value());
-    s->setValue(QString::fromLatin1(settings::TimerIntervalKey), Timer1->interval());
+    s->setValue(settings::key(settings::DisplayFontKey), FontDialog1.toString());
+    s->setValue(settings::key(settings::CoarseStepKey), speedmod->value());
+    s->setValue(settings::key(settings::TimerIntervalKey), Timer1->interval());
     s->sync();
 }
 

@@ -80,8 +80,8 @@ QImage image(const QPixmap &p) {
 
 int storedInt(const char *key) {
     auto s = settings::open();
-    s->beginGroup(QString::fromLatin1(settings::Form4Group));
-    return s->value(QString::fromLatin1(key), -1).toInt();
+    s->beginGroup(settings::key(settings::Form4Group));
+    return s->value(settings::key(key), -1).toInt();
 }
 } // namespace
 
@@ -615,7 +615,7 @@ void TestOptions::settingsAcrossRestart() {
 void TestOptions::dialogPosition() {
     {
         auto s = settings::open();
-        s->beginGroup(QString::fromLatin1(settings::Form4Group));
+        s->beginGroup(settings::key(settings::Form4Group));
         settings::writeRect(*s, settings::GeometryKey, QRect(3, 7, 501, 422));
     }
     Program p;
@@ -651,7 +651,7 @@ const MoreOption kFixture[] = {
 void TestOptions::moreOptions() {
     {
         auto s = settings::open();
-        s->beginGroup(QString::fromLatin1(settings::Form4Group));
+        s->beginGroup(settings::key(settings::Form4Group));
         s->setValue(QStringLiteral("Fixture.Smooth"), 7); // out of range: the default
         s->setValue(QStringLiteral("Fixture.Screen"), 2);
     }
@@ -682,7 +682,7 @@ void TestOptions::moreOptions() {
     QTimer::singleShot(0, &d, [&] { d.accept(); });
     d.showModal(d.choices());
     auto s = settings::open();
-    s->beginGroup(QString::fromLatin1(settings::Form4Group));
+    s->beginGroup(settings::key(settings::Form4Group));
     QCOMPARE(s->value(QStringLiteral("Fixture.Smooth")).toInt(), 0);
     QCOMPARE(s->value(QStringLiteral("Fixture.Screen")).toInt(), 2);
 }

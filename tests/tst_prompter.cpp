@@ -144,9 +144,9 @@ void TestPrompter::restoredSettings() {
     {
         auto s = settings::open();
         s->beginGroup(QStringLiteral("Form1"));
-        s->setValue(QString::fromLatin1(settings::DisplayFontKey), font);
-        s->setValue(QString::fromLatin1(settings::CoarseStepKey), step);
-        s->setValue(QString::fromLatin1(settings::TimerIntervalKey), interval);
+        s->setValue(settings::key(settings::DisplayFontKey), font);
+        s->setValue(settings::key(settings::CoarseStepKey), step);
+        s->setValue(settings::key(settings::TimerIntervalKey), interval);
     }
     Program p(false);
     QFETCH(QString, face);
