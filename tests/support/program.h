@@ -67,7 +67,7 @@ inline QString writeTextScript(const QString &dir, int lines,
     return path;
 }
 
-// Each test program has a settings folder of its own (XDG_CONFIG_HOME, set by ctest).
+// Each test program has a settings folder of its own (see testsupport.cpp).
 inline QString settingsFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/quenmoor/lorvane.ini");
