@@ -26,34 +26,35 @@ std::optional<TaskbarReport> bar(TaskbarEdge e, int l, int t, int r, int b) {
 void TestPlacement::strip_data() {
     QTest::addColumn<std::optional<TaskbarReport>>("taskbar");
     QTest::addColumn<bool>("bottom");
+    QTest::addColumn<int>("screenHeight");
     QTest::addColumn<QRect>("expected");
     const int W = 1920, H = 1080;
     const auto left = bar(TaskbarEdge::Left, 0, 0, 60, H);
     const auto top = bar(TaskbarEdge::Top, 0, 0, W, 40);
     const auto right = bar(TaskbarEdge::Right, W - 70, 0, W, H);
     const auto bottomBar = bar(TaskbarEdge::Bottom, 0, H - 48, W, H);
-    QTest::newRow("left, top") << left << false << QRect(61, 0, W - 61, 250);
-    QTest::newRow("left, bottom") << left << true << QRect(61, H - 250, W - 61, 250);
-    QTest::newRow("top, top") << top << false << QRect(0, 41, W, 250);
-    QTest::newRow("top, bottom") << top << true << QRect(0, H - 250, W, 250);
-    QTest::newRow("right, top") << right << false << QRect(0, 0, W - 70, 250);
-    QTest::newRow("right, bottom") << right << true << QRect(0, H - 250, W - 70, 250);
-    QTest::newRow("bottom, top") << bottomBar << false << QRect(0, 0, W, 250);
-    QTest::newRow("bottom, bottom") << bottomBar << true << QRect(0, H - 48 - 251, W, 250);
+    QTest::newRow("left, top") << left << false << H << QRect(61, 0, W - 61, 250);
+    QTest::newRow("left, bottom") << left << true << H << QRect(61, H - 250, W - 61, 250);
+    QTest::newRow("top, top") << top << false << H << QRect(0, 41, W, 250);
+    QTest::newRow("top, bottom") << top << true << H << QRect(0, H - 250, W, 250);
+    QTest::newRow("right, top") << right << false << H << QRect(0, 0, W - 70, 250);
+    QTest::newRow("right, bottom") << right << true << H << QRect(0, H - 250, W - 70, 250);
+    QTest::newRow("bottom, top") << bottomBar << false << H << QRect(0, 0, W, 250);
+    QTest::newRow("bottom, bottom") << bottomBar << true << H << QRect(0, H - 48 - 251, W, 250);
     QTest::newRow("no panel, top")
-        << std::optional<TaskbarReport>() << false << QRect(0, 0, W, 250);
+        << std::optional<TaskbarReport>() << false << H << QRect(0, 0, W, 250);
     QTest::newRow("no panel, bottom")
-        << std::optional<TaskbarReport>() << true << QRect(0, H - 250, W, 250);
+        << std::optional<TaskbarReport>() << true << H << QRect(0, H - 250, W, 250);
     QTest::newRow("screen lower than the strip")
-        << std::optional<TaskbarReport>() << true << QRect(0, 0, W, 250);
+        << std::optional<TaskbarReport>() << true << 200 << QRect(0, 0, W, 250);
 }
 
 void TestPlacement::strip() {
     QFETCH(std::optional<TaskbarReport>, taskbar);
     QFETCH(bool, bottom);
     QFETCH(QRect, expected);
-    const int h = QByteArray(QTest::currentDataTag()).contains("lower") ? 200 : 1080;
-    QCOMPARE(stripGeometry(1920, h, taskbar, bottom), expected);
+    QFETCH(int, screenHeight);
+    QCOMPARE(stripGeometry(1920, screenHeight, taskbar, bottom), expected);
 }
 
 void TestPlacement::taskbar_data() {

@@ -16,13 +16,37 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <clocale>
+
 using namespace lorvane;
 using lorvanetest::Program;
 
 class TestPrompter : public QObject {
     Q_OBJECT
+    // What germanWindow changes for the whole process, put back after every test.
+    QByteArray language;
+    bool hadLanguage = false;
+    QByteArray messagesLocale;
+
 private slots:
+    void initTestCase() {
+        hadLanguage = qEnvironmentVariableIsSet("LANGUAGE");
+        language = qgetenv("LANGUAGE");
+        messagesLocale = std::setlocale(LC_MESSAGES, nullptr);
+    }
     void init() { lorvanetest::clearSettings(); }
+    void cleanup() {
+        if (hadLanguage)
+            qputenv("LANGUAGE", language);
+        else
+            qunsetenv("LANGUAGE");
+        // gettext keeps what it has looked up until the locale changes: going through "C"
+        // makes it drop the translations, also when the locale before was the same.
+        std::setlocale(LC_MESSAGES, "C");
+        std::setlocale(LC_MESSAGES, messagesLocale.constData());
+    }
+    // Early on purpose: the tests after it check English texts.
+    void germanWindow();
     void startUpState();
     void placement_data();
     void placement();
@@ -33,7 +57,6 @@ private slots:
     void settingsSavedOnClose();
     void statusBarToggle();
     void errorReport();
-    void germanWindow();
 };
 
 void TestPrompter::startUpState() {
@@ -214,7 +237,6 @@ void TestPrompter::errorReport() {
 }
 
 void TestPrompter::germanWindow() {
-    // Last in this program: it switches the catalogue language for the rest of the process.
     qputenv("LANGUAGE", "de");
     initTranslations(QStringLiteral(LORVANE_RUNTIME_DIR));
     Program p(false);
@@ -223,7 +245,6 @@ void TestPrompter::germanWindow() {
     QVERIFY(p.form1->OpenSimplescript1->text() != QStringLiteral("&Open Single Script"));
     // The page lines are never translated.
     QCOMPARE(globals().pagelines, startPage(QStringLiteral("Arial"), 24));
-    qunsetenv("LANGUAGE");
 }
 
 int main(int argc, char **argv) {

@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+
 using namespace lorvane;
 using lorvanetest::Program;
 
@@ -66,30 +70,35 @@ void TestTransport::speedModel_data() {
     QTest::addColumn<bool>("running");
     QTest::addColumn<int>("interval");
     QTest::addColumn<QString>("label");
-    QTest::newRow("start") << "" << 0 << false << 300 << "Paused...";
-    QTest::newRow("W") << "W" << 10 << true << 291 << "Speed 10";
-    QTest::newRow("W S: back to 0 pauses") << "W S" << 0 << false << 301 << "Paused...";
-    QTest::newRow("295 then W") << "slider:295 W" << 300 << true << 1 << "Speed 300";
-    QTest::newRow("-295 then S") << "slider:-295 S" << -300 << true << 1 << "Speed -300";
-    QTest::newRow("W at 300") << "slider:300 W" << 300 << true << 1 << "Speed 300";
-    QTest::newRow("E at 0") << "E" << 0 << false << 301 << "Paused...";
-    QTest::newRow("Q at 0 starts at the current interval") << "Q" << 0 << true << 300 << "Speed 0";
-    QTest::newRow("Q after a change") << "W S Q" << 0 << true << 301 << "Speed 0";
-    QTest::newRow("E stops what Q started") << "Q E" << 0 << false << 301 << "Paused...";
-    QTest::newRow("right click at 0") << "Q right" << 0 << false << 301 << "Paused...";
-    QTest::newRow("E at 120") << "slider:120 E" << -120 << true << 181 << "Speed -120";
+    // Whether the next tick counts as the first of the script, where that is certain (a tick
+    // that came meanwhile clears it).
+    QTest::addColumn<std::optional<bool>>("notStarted");
+    const std::optional<bool> any, yes = true;
+    QTest::newRow("start") << "" << 0 << false << 300 << "Paused..." << yes;
+    QTest::newRow("W") << "W" << 10 << true << 291 << "Speed 10" << any;
+    QTest::newRow("W S: back to 0 pauses") << "W S" << 0 << false << 301 << "Paused..." << yes;
+    QTest::newRow("295 then W") << "slider:295 W" << 300 << true << 1 << "Speed 300" << any;
+    QTest::newRow("-295 then S") << "slider:-295 S" << -300 << true << 1 << "Speed -300" << any;
+    QTest::newRow("W at 300") << "slider:300 W" << 300 << true << 1 << "Speed 300" << any;
+    QTest::newRow("E at 0") << "E" << 0 << false << 301 << "Paused..." << any;
+    QTest::newRow("Q at 0 starts at the current interval")
+        << "Q" << 0 << true << 300 << "Speed 0" << any;
+    QTest::newRow("Q after a change") << "W S Q" << 0 << true << 301 << "Speed 0" << any;
+    QTest::newRow("E stops what Q started") << "Q E" << 0 << false << 301 << "Paused..." << any;
+    QTest::newRow("right click at 0") << "Q right" << 0 << false << 301 << "Paused..." << any;
+    QTest::newRow("E at 120") << "slider:120 E" << -120 << true << 181 << "Speed -120" << any;
     QTest::newRow("right click at 120")
-        << "slider:120 right" << -120 << true << 181 << "Speed -120";
-    QTest::newRow("Q pauses") << "W Q" << 10 << false << 291 << "Paused...";
-    QTest::newRow("any key resumes") << "W Q arrow" << 10 << true << 291 << "Speed 10";
-    QTest::newRow("Q resumes") << "W Q Q" << 10 << true << 291 << "Speed 10";
-    QTest::newRow("left click pauses") << "W left" << 10 << false << 291 << "Paused...";
-    QTest::newRow("left click at 0 starts") << "left" << 0 << true << 300 << "Speed 0";
-    QTest::newRow("pause button at 0 starts") << "pause" << 0 << true << 300 << "Speed 0";
-    QTest::newRow("pause button pauses") << "W pause" << 10 << false << 291 << "Paused...";
-    QTest::newRow("reverse button") << "W W reverse" << -20 << true << 281 << "Speed -20";
-    QTest::newRow("speed buttons") << "up up up down" << 20 << true << 281 << "Speed 20";
-    QTest::newRow("slider to 0 pauses") << "W slider:0" << 0 << false << 301 << "Paused...";
+        << "slider:120 right" << -120 << true << 181 << "Speed -120" << any;
+    QTest::newRow("Q pauses") << "W Q" << 10 << false << 291 << "Paused..." << any;
+    QTest::newRow("any key resumes") << "W Q arrow" << 10 << true << 291 << "Speed 10" << any;
+    QTest::newRow("Q resumes") << "W Q Q" << 10 << true << 291 << "Speed 10" << any;
+    QTest::newRow("left click pauses") << "W left" << 10 << false << 291 << "Paused..." << any;
+    QTest::newRow("left click at 0 starts") << "left" << 0 << true << 300 << "Speed 0" << any;
+    QTest::newRow("pause button at 0 starts") << "pause" << 0 << true << 300 << "Speed 0" << any;
+    QTest::newRow("pause button pauses") << "W pause" << 10 << false << 291 << "Paused..." << any;
+    QTest::newRow("reverse button") << "W W reverse" << -20 << true << 281 << "Speed -20" << any;
+    QTest::newRow("speed buttons") << "up up up down" << 20 << true << 281 << "Speed 20" << any;
+    QTest::newRow("slider to 0 pauses") << "W slider:0" << 0 << false << 301 << "Paused..." << yes;
 }
 
 void TestTransport::speedModel() {
@@ -108,7 +117,8 @@ void TestTransport::speedModel() {
     QCOMPARE(f->Timer1->interval(), interval);
     QCOMPARE(f->Label1->text(), label);
     QVERIFY(globals().scrollspeed >= -300 && globals().scrollspeed <= 300);
-    if (QByteArray(QTest::currentDataTag()).startsWith("W S")) QVERIFY(globals().notstarted);
+    QFETCH(std::optional<bool>, notStarted);
+    if (notStarted) QCOMPARE(globals().notstarted, *notStarted);
 }
 
 void TestTransport::keysThroughTheView() {
