@@ -10,6 +10,7 @@ packages=(
   qt6-svg-dev libqt6svg6
   libgl-dev gettext
   xvfb xauth fonts-liberation fonts-dejavu-core
+  clang-format-14
   pandoc
 )
 
