@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace lorvane;
 
 namespace {
@@ -182,7 +184,10 @@ void TForm4::Image3MouseUp() {
 
 void TForm4::Image2MouseUp() {
     const int row = selectedEntry();
-    if (row >= 0) delete ListBox1->takeItem(row);
+    if (row >= 0) {
+        // A taken item no longer belongs to the list: it goes with this scope.
+        const std::unique_ptr<QListWidgetItem> taken(ListBox1->takeItem(row));
+    }
     ListBox1->clearSelection();
     ListBox1->setCurrentItem(nullptr);
 }

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace lorvane {
 
@@ -372,8 +373,8 @@ void DisplayRenderer::finishLoad(quint64 generation) {
                      QStringLiteral("</body></html>"));
         m_page.body = QString();
     }
-    delete m_doc;
-    m_doc = doc;
+    // The previous page's document goes now rather than with the renderer.
+    const std::unique_ptr<QTextDocument> previous(std::exchange(m_doc, doc));
     m_loading = false;
     m_hasPage = true;
     m_band = QPixmap();
