@@ -1,4 +1,5 @@
-// Program entry: application title, the six windows in their order, the event loop.
+// Program entry: the application's name and icon, the six windows in their order, the event
+// loop.
 
 #include "applicationevents.h"
 #include "programwindows.h"
@@ -8,11 +9,7 @@
 int main(int argc, char **argv) {
     lorvane::Application app(argc, argv);
     lorvane::initTranslations(QCoreApplication::applicationDirPath());
-    QApplication::setApplicationName(QStringLiteral("lorvane"));
-    QApplication::setOrganizationName(QStringLiteral("quenmoor"));
-    QApplication::setApplicationDisplayName(lorvane::tr(lorvane::res::AppTitle));
-    QApplication::setDesktopFileName(QStringLiteral("lorvane"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/lorvane.svg")));
+    lorvane::identifyApplication();
 
     // The prompter's create handler runs before the other windows exist.
     lorvane::ProgramWindows windows;

@@ -8,7 +8,17 @@
 #include "unit5.h"
 #include "unit7.h"
 
+#include <QApplication>
+#include <QIcon>
+
 namespace lorvane {
+
+void identifyApplication() {
+    QApplication::setApplicationName(QStringLiteral("lorvane"));
+    QApplication::setOrganizationName(QStringLiteral("quenmoor"));
+    QApplication::setDesktopFileName(QStringLiteral("lorvane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/lorvane.svg")));
+}
 
 ProgramWindows::ProgramWindows() {
     form1 = std::make_unique<TForm1>();

@@ -13,6 +13,10 @@ class Taboutform;
 
 namespace lorvane {
 
+// The application's name, settings organisation, desktop entry and icon. No display name:
+// the window system would add it to every window title.
+void identifyApplication();
+
 struct ProgramWindows {
     ProgramWindows();
     ~ProgramWindows();

@@ -164,7 +164,7 @@ TimedRun timerTicks(BenchProgram &prog, const Mode &mode, int speed, int ms, lon
     globals().scrollforward = true;
     Checker c(prog, mode);
     QObject ctx;
-    QObject::connect(f->Timer1, &QTimer::timeout, &ctx, [&] {
+    QObject::connect(f->Timer1, &lorvane::ScrollTimer::timeout, &ctx, [&] {
         c.afterTick();
         if (c.ticks >= maxTicks) f->Timer1->stop();
     });

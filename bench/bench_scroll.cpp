@@ -78,7 +78,7 @@ TickFigures measureTicks(BenchProgram &prog, int speed) {
     QElapsedTimer clock;
     qint64 last = -1;
     QObject ctx;
-    QObject::connect(f->Timer1, &QTimer::timeout, &ctx, [&] {
+    QObject::connect(f->Timer1, &lorvane::ScrollTimer::timeout, &ctx, [&] {
         const qint64 now = clock.nsecsElapsed();
         if (last >= 0) out.intervals.push_back((now - last) / 1e6);
         last = now;
@@ -107,7 +107,7 @@ RunFigures scrollPrompter(BenchProgram &prog, int speed, int step, int ms) {
     f->speedmod->setValue(step);
     f->wb1->ScrollHome();
     QObject ctx;
-    QObject::connect(f->Timer1, &QTimer::timeout, &ctx, [&] {
+    QObject::connect(f->Timer1, &lorvane::ScrollTimer::timeout, &ctx, [&] {
         ++r.ticks;
         if (f->wb1->ScrollOffset() >= globals().docextent) {
             f->wb1->ScrollHome();

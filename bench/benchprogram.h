@@ -114,9 +114,7 @@ inline void prepareProcess(const QTemporaryDir &config) {
 
 inline void nameApplication() {
     lorvane::initTranslations(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    QApplication::setApplicationName(QStringLiteral("lorvane"));
-    QApplication::setOrganizationName(QStringLiteral("quenmoor"));
-    QApplication::setApplicationDisplayName(lorvane::tr(lorvane::res::AppTitle));
+    lorvane::identifyApplication();
 }
 
 // Load of the machine, as uptime shows it.

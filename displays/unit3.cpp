@@ -79,7 +79,7 @@ void TForm3::remotelayout(bool mirrored) {
     mirrored_ = mirrored;
     Panel3->show();
     const auto &g = globals();
-    if (g.localDisplay) viewWidth_ = g.localDisplay->width() - 17;
+    if (g.localDisplay) viewWidth_ = g.localDisplay->textAreaWidth();
     arrange();
 }
 
@@ -93,9 +93,9 @@ void TForm3::remotemarker(int n) {
     Image1->setPixmap(imageList2(n));
 }
 
-void TForm3::followPrompter(const QSize &prompterSize, int localViewWidth) {
+void TForm3::followPrompter(const QSize &prompterSize, int localTextWidth) {
     resize(prompterSize.width(), height());
-    setViewWidth(localViewWidth - 17);
+    setViewWidth(localTextWidth);
     resize(width(), prompterSize.height());
     globals().mainheight = prompterSize.height();
 }

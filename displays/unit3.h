@@ -26,8 +26,8 @@ public:
     void remotelayout(bool mirrored);
     void remotemarker(int n);
     // Follows the prompter window's size (called on its every resize while shown).
-    void followPrompter(const QSize &prompterSize, int localViewWidth);
-    // The view width the prompter asked for (local display width − 17).
+    void followPrompter(const QSize &prompterSize, int localTextWidth);
+    // The view's width: the local display's text area, so both break lines alike.
     void setViewWidth(int width);
     bool mirroredLayout() const { return mirrored_; }
     bool firstShown() const { return shownBefore_; }

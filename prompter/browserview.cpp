@@ -7,7 +7,9 @@
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStackedLayout>
+#include <QStyle>
 
 namespace lorvane {
 
@@ -137,6 +139,19 @@ void BrowserView::ShowPrintPreview() {
 void BrowserView::SetFocus() {
     QWidget *active = m_webActive ? static_cast<QWidget *>(m_web) : m_renderer;
     if (active->isVisible() && active->isEnabled()) active->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace lorvane
+
+namespace lorvane {
+
+int BrowserView::textAreaWidth() const {
+    // As the renderer lays itself out, also while it is hidden behind a web page: its scroll
+    // bar takes its width from the page unless the style draws it over the page.
+    const QScrollBar *bar = m_renderer->verticalScrollBar();
+    const bool barTakesRoom =
+        m_local && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+    return std::max(0, width() - (barTakesRoom ? bar->sizeHint().width() : 0));
 }
 
 } // namespace lorvane

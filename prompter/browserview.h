@@ -32,6 +32,7 @@ public:
     bool IsLoaded() const override;
     void ShowPrintPreview() override;
     void SetFocus() override;
+    int textAreaWidth() const override;
 
     bool isLocalView() const { return m_local; }
     DisplayRenderer *renderer() const { return m_renderer; }

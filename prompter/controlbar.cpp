@@ -108,7 +108,11 @@ void TForm1::buildControlBar() {
         connect(b, &ImageButton::mouseEntered, this,
                 [this, b] { mouseover(normalIcon(b) + 1, b); });
         connect(b, &ImageButton::mouseLeft, this, [this, b] { mouseover(normalIcon(b), b); });
-        connect(b, &ImageButton::mousePressed, this, [this, b] { controlButtonPressed(b); });
+        connect(b, &ImageButton::mousePressed, this,
+                [this, b](Qt::MouseButton button) { controlButtonPressed(b, button); });
+        connect(b, &ImageButton::releasedElsewhere, this, [this](Qt::MouseButton button) {
+            if (button == holdButton_) endHold();
+        });
         connect(b, &ImageButton::mouseReleased, this,
                 [this, b] { guarded([this, b] { controlButtonReleased(b); }); });
         row->addWidget(b);
@@ -182,6 +186,8 @@ void TForm1::buildMenu() {
     About1->setObjectName(QStringLiteral("About1"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
 
+    // The menu takes the mouse: a speed button held until now is let go.
+    connect(JvPopupMenu1, &QMenu::aboutToShow, this, &TForm1::endHold);
     // The marker panel, its image and its label open the menu on a right click.
     connect(Panel2, &lorvane::Panel::rightClicked, this,
             [this](QPoint pos) { JvPopupMenu1->popup(pos); });

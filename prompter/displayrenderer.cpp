@@ -1,6 +1,7 @@
 #include "displayrenderer.h"
 
 #include "displayrendererbody.h"
+#include "htmlviewkeys.h"
 #include "linelist.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -512,7 +513,7 @@ void DisplayRenderer::scrollContentsBy(int, int) {
 }
 
 void DisplayRenderer::keyPressEvent(QKeyEvent *event) {
-    emit keyDown(virtualKeyCode(event->key()), event->modifiers());
+    emit keyDown(virtualKeyCode(*event), event->modifiers());
     switch (event->key()) {
     case Qt::Key_Home:
         ScrollHome();

@@ -16,6 +16,8 @@ class Taboutform;
 
 namespace lorvane {
 
+class HtmlView;
+
 struct Globals {
     int scrollspeed = 0;
     bool scrollforward = false;
@@ -52,7 +54,7 @@ struct Globals {
     // Where specialchars.dat is looked for; empty means the program's own folder.
     QString tableFolder;
     // The prompter's local display (TForm1's wb1), whose width the remote view follows.
-    QWidget *localDisplay = nullptr;
+    HtmlView *localDisplay = nullptr;
 };
 
 Globals &globals();

@@ -29,6 +29,8 @@ public:
     virtual bool IsLoaded() const = 0;
     virtual void ShowPrintPreview() = 0;
     virtual void SetFocus() = 0;
+    // Width of the area the page's text is laid out in: the view less its scroll bar.
+    virtual int textAreaWidth() const = 0;
 
 signals:
     void OnDocumentComplete();

@@ -22,7 +22,10 @@ void ImageButton::mousePressEvent(QMouseEvent *e) {
 void ImageButton::mouseReleaseEvent(QMouseEvent *e) {
     e->accept();
     // Released over the button, whichever button it was.
-    if (rect().contains(e->position().toPoint())) emit mouseReleased(e->button());
+    if (rect().contains(e->position().toPoint()))
+        emit mouseReleased(e->button());
+    else
+        emit releasedElsewhere(e->button());
 }
 
 void Panel::resizeEvent(QResizeEvent *e) {

@@ -16,6 +16,9 @@ signals:
     void mouseLeft();
     void mousePressed(Qt::MouseButton button);
     void mouseReleased(Qt::MouseButton button);
+    // A button pressed here was released somewhere else (the press keeps the mouse, so the
+    // release comes here wherever it happens).
+    void releasedElsewhere(Qt::MouseButton button);
 
 protected:
     void enterEvent(QEnterEvent *e) override;

@@ -1,5 +1,7 @@
 #include "messagebox.h"
 
+#include "resourceunit.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -14,7 +16,7 @@ MessageHook &messageHook() {
 
 namespace {
 QString title() {
-    return QApplication::applicationDisplayName();
+    return lorvane::tr(res::AppTitle);
 }
 } // namespace
 

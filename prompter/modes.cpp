@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QScreen>
 
+#include <xcb/xproto.h>
+
 using namespace lorvane;
 
 void TForm1::setform() {
@@ -29,13 +31,32 @@ void TForm1::setform() {
     const bool bottom = options && options->mainformlocation->itemIndex() == 1;
     const QRect strip = stripGeometry(geo.width(), geo.height(), taskbar, bottom);
     // The strip is the whole window, frame included.
-    const QMargins frame(geometry().left() - frameGeometry().left(),
-                         geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(),
-                         frameGeometry().bottom() - geometry().bottom());
+    const QMargins frame = frameMargins();
+    placedFrame_ = frame;
     move(geo.topLeft() + strip.topLeft());
     resize(std::max(1, strip.width() - frame.left() - frame.right()),
            std::max(1, strip.height() - frame.top() - frame.bottom()));
+}
+
+QMargins TForm1::frameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+void TForm1::followFrame() {
+    if (isVisible() && frameMargins() != placedFrame_) setform();
+}
+
+bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result) {
+    // Under X11 a window manager tells the frame it adds in a property of the window (and
+    // need not move the window to do so); the window system takes it in after this look.
+    if (eventType == "xcb_generic_event_t" &&
+        (static_cast<const xcb_generic_event_t *>(message)->response_type & 0x7f) ==
+            XCB_PROPERTY_NOTIFY)
+        QMetaObject::invokeMethod(this, &TForm1::followFrame, Qt::QueuedConnection);
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void TForm1::flipmarker() {
@@ -80,7 +101,7 @@ void TForm1::Image3MouseUp() {
         } else {
             g.mainheight = height();
             remote->resize(width(), remote->height());
-            remote->setViewWidth(wb1->width() - 17);
+            remote->setViewWidth(wb1->textAreaWidth());
             remote->Image1->resize(remote->Image1->width(), Image1->height());
             remote->move(frameGeometry().left(), remote->frameGeometry().top());
             remote->show();

@@ -167,21 +167,33 @@ void TForm1::mousedowntimerTimer() {
     mousedowntimer->setInterval(50);
 }
 
-void TForm1::controlButtonPressed(ImageButton *button) {
+void TForm1::controlButtonPressed(ImageButton *button, Qt::MouseButton mouseButton) {
     if (button != Image4 && button != Image12) return;
+    holdButton_ = mouseButton;
     mousedowntimer->setInterval(500);
     globals().holddirection = button == Image4 ? 1 : 2;
     mousedowntimer->start();
 }
 
+void TForm1::endHold() {
+    mousedowntimer->stop();
+    holdButton_ = Qt::NoButton;
+}
+
+void TForm1::changeEvent(QEvent *e) {
+    // A window that lost the focus no longer sees the release that would end a hold.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) endHold();
+    QWidget::changeEvent(e);
+}
+
 void TForm1::controlButtonReleased(ImageButton *button) {
     auto &g = globals();
     if (button == Image4) {
-        mousedowntimer->stop();
+        endHold();
         stepUp(g.scrollspeed);
         adjustspeed();
     } else if (button == Image12) {
-        mousedowntimer->stop();
+        endHold();
         stepDown(g.scrollspeed);
         adjustspeed();
     } else if (button == Image10) {

@@ -42,10 +42,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
     setFont(tahoma8());
     resize(981, 356);
 
-    Timer1 = new QTimer(this);
-    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1 = new ScrollTimer(this);
     Timer1->setInterval(settings::DefaultTimerInterval);
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+    connect(Timer1, &ScrollTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
     mousedowntimer = new QTimer(this);
     mousedowntimer->setInterval(500);
     connect(mousedowntimer, &QTimer::timeout, this, &TForm1::mousedowntimerTimer);
@@ -141,7 +140,7 @@ void TForm1::buildLayout() {
     speedmod->setObjectName(QStringLiteral("speedmod"));
     speedmod->setRange(1, 10);
     speedmod->setValue(1);
-    speedmod->setSingleStep(1);
+    speedmod->setSingleStep(3);
     speedmod->setPageStep(3);
     speedmod->setFixedHeight(48);
     for (QWidget *w : {static_cast<QWidget *>(Label12), static_cast<QWidget *>(slidera),
@@ -248,9 +247,23 @@ void TForm1::FormShow() {
 
 void TForm1::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
+    followFrame();
     TForm3 *remote = globals().Form3;
     if (!remote || !remote->isVisible()) return;
-    remote->followPrompter(size(), wb1->width());
+    remote->followPrompter(size(), wb1->textAreaWidth());
+}
+
+void TForm1::moveEvent(QMoveEvent *e) {
+    QWidget::moveEvent(e);
+    followFrame();
+}
+
+bool TForm1::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab are keys like any other for the local display, which keeps the focus
+    // so that the single-key commands keep working.
+    if (QWidget *focus = focusWidget(); focus && (focus == wb1 || wb1->isAncestorOf(focus)))
+        return false;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void TForm1::closeEvent(QCloseEvent *e) {

@@ -8,11 +8,13 @@
 // dual display).
 
 #include <QFont>
+#include <QMargins>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
 
+#include "scrolltimer.h"
 #include "specialchars.h"
 
 class QLabel;
@@ -68,7 +70,7 @@ public:
     QStringList Header; // the 17 lines that open every page
     QStringList footer; // the 9 lines after the font rules
 
-    QTimer *Timer1 = nullptr;
+    lorvane::ScrollTimer *Timer1 = nullptr;
     QTimer *mousedowntimer = nullptr;
     QFont FontDialog1; // the display font
     QMenu *JvPopupMenu1 = nullptr;
@@ -101,8 +103,10 @@ public:
     void speedmodChanged();
     void speedmodMouseUp();
     void mousedowntimerTimer();
-    void controlButtonPressed(lorvane::ImageButton *button);
+    void controlButtonPressed(lorvane::ImageButton *button, Qt::MouseButton mouseButton);
     void controlButtonReleased(lorvane::ImageButton *button);
+    // Stops the hold repeat of the speed buttons without a step of its own.
+    void endHold();
     void OpenSimplescript1Click();
     void Font2Click();
     void Options2Click();
@@ -141,8 +145,12 @@ signals:
 protected:
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool focusNextPrevChild(bool next) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
     void FormCreate();
@@ -156,6 +164,11 @@ private:
     void placeMarkerAtBottom(QLabel *image, QWidget *panel);
     int normalIcon(lorvane::ImageButton *button) const;
     void setSpeedmodFromCode(int value);
+    // The window frame's width on each side, as far as the window system has told us.
+    QMargins frameMargins() const;
+    // Places the window again when its frame changed since the last placement: a window
+    // manager tells the frame only after the window is first shown.
+    void followFrame();
     // Loads the queue entry at queuepos like any script, without resetting the font.
     void loadQueueEntry();
     // After a load: the path in the status line, the pages rebuilt, paused at the start.
@@ -165,4 +178,6 @@ private:
     bool speedmodFromCode_ = false;
     bool sliderUserAction_ = false;
     bool speedmodUserAction_ = false;
+    QMargins placedFrame_;                      // the frame the last placement allowed for
+    Qt::MouseButton holdButton_ = Qt::NoButton; // the mouse button holding a speed button
 };

@@ -1,6 +1,7 @@
 #include "webbackend.h"
 
 #include "displayrenderer.h"
+#include "htmlviewkeys.h"
 
 #include <QChildEvent>
 #include <QDir>
@@ -26,6 +27,22 @@ const QString kExtentScript = QStringLiteral(
 // Our scripts run apart from the page's own, so they work whatever the page does.
 constexpr quint32 kWorld = QWebEngineScript::ApplicationWorld;
 
+// Input with which the operator may scroll the page: keys, the wheel, the scroll bar.
+bool scrollsPage(const QEvent *event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent *>(event)->buttons() != Qt::NoButton;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 WebBackend::WebBackend(bool localView, QWidget *parent) : QWebEngineView(parent) {
@@ -36,6 +53,7 @@ WebBackend::WebBackend(bool localView, QWidget *parent) : QWebEngineView(parent)
     connect(page(), &QWebEnginePage::contentsSizeChanged, this, [this] {
         if (m_hasPage) measure();
     });
+    connect(page(), &QWebEnginePage::scrollPositionChanged, this, &WebBackend::followPage);
     for (QObject *child : children())
         watch(child);
 }
@@ -109,6 +127,16 @@ void WebBackend::sendScroll() {
                           }));
 }
 
+void WebBackend::followPage(const QPointF &position) {
+    // Only the operator's own scrolling moves the record: while our requests are under way
+    // the engine still reports positions of earlier ones, and without input the page stands
+    // where we last put it. A second covers the reports of a smooth scroll after the input.
+    constexpr qint64 InputReach = 1000;
+    if (!m_hasPage || m_inFlight || m_targetWaiting) return;
+    if (!m_sinceInput.isValid() || m_sinceInput.elapsed() > InputReach) return;
+    m_offset = std::max(0, int(std::lround(position.y())));
+}
+
 void WebBackend::WaitLoaded() {
     runEventsUntil([this] { return !m_loading; });
 }
@@ -171,10 +199,11 @@ bool WebBackend::event(QEvent *event) {
 }
 
 bool WebBackend::eventFilter(QObject *watched, QEvent *event) {
+    if (scrollsPage(event)) m_sinceInput.start();
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        emit keyDown(virtualKeyCode(key->key()), key->modifiers());
+        emit keyDown(virtualKeyCode(*key), key->modifiers());
         break;
     }
     case QEvent::MouseButtonPress:

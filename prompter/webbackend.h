@@ -1,8 +1,10 @@
 #pragma once
 // The view for addresses (announcement and help pages, and the links in them): a web engine
 // view. The engine reports scroll positions late, so the offset is our own record of what we
-// told it, and scroll requests are coalesced so that at most one is in flight.
+// told it, and scroll requests are coalesced so that at most one is in flight. Where the
+// operator scrolls the page (wheel, keys, scroll bar), the record takes the page's position.
 
+#include <QElapsedTimer>
 #include <QWebEngineView>
 
 #include <memory>
@@ -52,6 +54,7 @@ private:
     void watch(QObject *child);
     // Wraps an answer of the page so that it runs only while this object is whole.
     template <typename Answer> auto whileAlive(Answer answer);
+    void followPage(const QPointF &position);
 
     bool m_loading = false;
     bool m_hasPage = false;
@@ -61,6 +64,8 @@ private:
     bool m_inFlight = false;
     bool m_targetWaiting = false;
     QPoint m_target;
+    // Since the operator's last key, wheel or mouse action on the page.
+    QElapsedTimer m_sinceInput;
     // Tells answers of the current page from those of a page left meanwhile.
     quint64 m_pageGeneration = 0;
     // The page runs the answers still pending while it is torn down, after this class's part

@@ -11,6 +11,7 @@ packages=(
   libgl-dev gettext
   xvfb xauth fonts-liberation fonts-dejavu-core
   clang-format-14
+  libxcb1-dev libxcb-xtest0-dev x11-xkb-utils openbox
   pandoc
 )
 

@@ -3,6 +3,7 @@
 #include "browserview.h"
 #include "displayrenderer.h"
 #include "pagebuilder.h"
+#include "testmain.h"
 #include "webbackend.h"
 
 #include <QAccessible>
@@ -566,13 +567,7 @@ private slots:
 };
 
 int main(int argc, char **argv) {
-    // The engine needs these where there is no GPU; ctest sets them, a direct run may not.
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    lorvanetest::prepareWebEngine();
     QApplication app(argc, argv);
     TstHtmlView test;
     return QTest::qExec(&test, argc, argv);

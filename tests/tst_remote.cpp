@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 using namespace lorvane;
@@ -24,6 +27,8 @@ private slots:
     void markers();
     void inStep_data();
     void inStep();
+    void sameLineBreaks_data();
+    void sameLineBreaks();
     void remoteMarkerMoves();
     void resizeRule();
     void followsPrompter();
@@ -166,7 +171,7 @@ void TestRemote::markers() {
     QCOMPARE(atBottom(r->Image1, r->Panel2), remoteBottom);
     QCOMPARE(atBottom(p.form1->Image1, p.form1->Panel2), localBottom);
     QCOMPARE(p.form1->Image1->pixmap().toImage(), imageList2(0).toImage());
-    QCOMPARE(r->wb1->width(), p.form1->wb1->width() - 17);
+    QCOMPARE(r->wb1->width(), renderer(p.form1->wb1)->viewport()->width());
     if (rotate) {
         // Switching rotate off brings both markers back to the top.
         QTest::mouseClick(p.form1->Image14, Qt::LeftButton);
@@ -217,6 +222,62 @@ void TestRemote::inStep() {
     f->slidera->setValue(-300);
     f->Timer1->stop();
     QVERIFY(ticks(50));
+}
+
+namespace {
+// Where each laid-out line of a display begins: block number and position in the block.
+QList<QPair<int, int>> lineStarts(DisplayRenderer *view) {
+    QList<QPair<int, int>> starts;
+    for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *layout = b.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            starts.append({b.blockNumber(), layout->lineAt(i).textStart()});
+    }
+    return starts;
+}
+} // namespace
+
+void TestRemote::sameLineBreaks_data() {
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<bool>("rotate");
+    QTest::addColumn<int>("target");
+    QTest::newRow("plain") << false << false << 0;
+    QTest::newRow("mirror local") << true << false << 0;
+    QTest::newRow("mirror remote") << true << false << 1;
+    QTest::newRow("mirror both") << true << false << 2;
+    QTest::newRow("rotate local") << false << true << 0;
+    QTest::newRow("rotate remote") << false << true << 1;
+    QTest::newRow("rotate both") << false << true << 2;
+}
+
+void TestRemote::sameLineBreaks() {
+    // The remote display must break every line where the local one does, or it runs a line
+    // out of step from the first difference on.
+    QFETCH(bool, mirror);
+    QFETCH(bool, rotate);
+    QFETCH(int, target);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArrayList words = {
+            "a",    "teleprompter", "shows", "the",     "script", "in",   "large", "white",
+            "text", "scrolling",    "for",   "speaker", "to",     "read", "from",  "glass"};
+        for (int paragraph = 0; paragraph < 60; ++paragraph) {
+            QByteArrayList line;
+            for (int w = 0; w < 40 + paragraph % 17; ++w)
+                line << words.at((paragraph * 7 + w * 3) % words.size());
+            file.write(line.join(' ') + "\r\n");
+        }
+    }
+    Program p;
+    p.form1->openScript(path);
+    setModes(p, mirror, rotate, target, target, true);
+    QVERIFY(waitBoth(p));
+    const auto local = lineStarts(renderer(p.form1->wb1));
+    QVERIFY(local.size() > 120); // the paragraphs do wrap
+    QCOMPARE(lineStarts(renderer(p.form3->wb1)), local);
 }
 
 void TestRemote::remoteMarkerMoves() {
@@ -286,7 +347,7 @@ void TestRemote::followsPrompter() {
     f->resize(w + 50, h + 60);
     QTRY_COMPARE(r->height(), h + 60);
     QCOMPARE(r->width(), w + 50);
-    QCOMPARE(r->wb1->width(), f->wb1->width() - 17);
+    QCOMPARE(r->wb1->width(), renderer(f->wb1)->viewport()->width());
     // Hidden: nothing follows.
     r->close();
     f->resize(w, h + 100);

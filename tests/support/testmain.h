@@ -6,6 +6,7 @@
 // a folder shared/rtf-corpus beside the repository, which a plain clone does not have. Tests
 // of the corpus skip, saying where it is looked for, when it is missing.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -67,6 +68,17 @@ inline QList<std::pair<QString, QString>> rtfFileRows() {
     for (const QString &rel : corpusFiles())
         rows.append({rel, corpusPath(rel)});
     return rows;
+}
+
+// What the web engine needs where there is no GPU, before the application object exists;
+// ctest sets it, a direct run may not.
+inline void prepareWebEngine() {
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 } // namespace lorvanetest
