@@ -23,6 +23,7 @@ void identifyApplication() {
 ProgramWindows::ProgramWindows() {
     form1 = std::make_unique<TForm1>();
     form2 = std::make_unique<TForm2>();
+    form1->quickEditor = form2.get();
     form7 = std::make_unique<TForm7>();
     globals().Form7 = form7.get(); // the progress window lives below the shared state
     form3 = std::make_unique<TForm3>();

@@ -209,9 +209,7 @@ void TForm1::Exit1Click() {
     close();
 }
 
-// Commands of the quick editor, printing, help and the about box arrive with those
-// windows.
-void TForm1::EditScript2Click() {}
+// Commands of printing, help and the about box arrive with those windows.
 void TForm1::PrintScript2Click() {}
 void TForm1::About1Click() {}
 void TForm1::Image13MouseUp() {}

@@ -7,6 +7,8 @@
 #include <QFontDialog>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace lorvane {
 
 MessageHook &messageHook() {
@@ -58,6 +60,46 @@ QString chooseSaveFile(const QString &filter, const QString &defaultSuffix, QWid
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+namespace {
+// A file dialog set up for the quick editor; Qt's own dialog, so it looks the same everywhere.
+void prepare(QFileDialog &dialog, const FileDialogSetup &setup) {
+    dialog.setWindowTitle(setup.title);
+    dialog.setNameFilters(setup.filters);
+    dialog.setDefaultSuffix(setup.defaultSuffix);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!setup.fileName.isEmpty()) dialog.selectFile(setup.fileName);
+}
+} // namespace
+
+QString chooseOpenFile(const FileDialogSetup &setup, QWidget *parent) {
+    if (messageHook().openFile) return messageHook().openFile(setup.filters.join(u";;"));
+    QFileDialog dialog(parent);
+    prepare(dialog, setup);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString chooseSaveFile(const FileDialogSetup &setup, int *filterIndex, QWidget *parent) {
+    int index = 0;
+    QString path;
+    if (messageHook().editorSaveFile) {
+        path = messageHook().editorSaveFile(setup.filters, setup.fileName, &index);
+    } else {
+        QFileDialog dialog(parent);
+        prepare(dialog, setup);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            path = dialog.selectedFiles().constFirst();
+            index = int(setup.filters.indexOf(dialog.selectedNameFilter()));
+        }
+    }
+    if (filterIndex) *filterIndex = std::max(index, 0);
+    return path;
 }
 
 bool chooseFont(QFont &font, QWidget *parent) {

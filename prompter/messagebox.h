@@ -3,6 +3,7 @@
 // of the operator through the hook in the shared state.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QFont;
@@ -21,6 +22,19 @@ struct MessageHook {
     std::function<QString(const QString &filter)> saveFile;
     // Changes the font and returns true for a confirmed choice.
     std::function<bool(QFont &)> chooseFont;
+    // The quick editor's save dialog: the chosen path, or empty for cancel; *filterIndex gets
+    // the index of the filter the dialog was left with.
+    std::function<QString(const QStringList &filters, const QString &fileName, int *filterIndex)>
+        editorSaveFile;
+};
+
+// What a file dialog of the quick editor shows: its title, Qt filters ("Name (*.a)"), the
+// extension added to a name typed without one, and the file name it starts with.
+struct FileDialogSetup {
+    QString title;
+    QStringList filters;
+    QString defaultSuffix;
+    QString fileName;
 };
 
 MessageHook &messageHook();
@@ -37,6 +51,11 @@ QString chooseOpenFile(const QString &filter, QWidget *parent = nullptr);
 // extension. Empty when cancelled.
 QString chooseSaveFile(const QString &filter, const QString &defaultSuffix,
                        QWidget *parent = nullptr);
+// The editor's open dialog; empty when cancelled. The test hook sees the filters joined by ";;".
+QString chooseOpenFile(const FileDialogSetup &setup, QWidget *parent = nullptr);
+// The save dialog, asking before it overwrites a file; empty when cancelled. *filterIndex
+// (when given) gets the index of the filter the dialog was left with.
+QString chooseSaveFile(const FileDialogSetup &setup, int *filterIndex, QWidget *parent = nullptr);
 // The font dialog preset to font; on confirm font takes the choice and true comes back.
 bool chooseFont(QFont &font, QWidget *parent = nullptr);
 

@@ -28,6 +28,7 @@ class FrameLabel;
 class HtmlView;
 class ImageButton;
 class Panel;
+class QuickEditor;
 class RichText;
 class TJvRichEditToHtml;
 } // namespace lorvane
@@ -78,6 +79,8 @@ public:
             *EditScript2 = nullptr, *PrintScript2 = nullptr, *Showstatusbar1 = nullptr,
             *About1 = nullptr, *Exit1 = nullptr;
     std::unique_ptr<lorvane::TJvRichEditToHtml> rtftohtm;
+    // The quick editor the current script is handed to (connected by the program).
+    lorvane::QuickEditor *quickEditor = nullptr;
 
     // --- shared steps ---
     void adjustspeed();

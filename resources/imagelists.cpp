@@ -54,6 +54,16 @@ QImage makeMarker(int index) {
     }
 }
 
+QImage makeEditorMenu(int index) {
+    return renderSvg(QStringLiteral(":/editor/menu%1.svg").arg(index, 2, 10, QLatin1Char('0')),
+                     kImageList1Width, kImageList1Height);
+}
+
+QImage makeEditorHover(int index) {
+    return renderSvg(QStringLiteral(":/editor/hover%1.svg").arg(index, 2, 10, QLatin1Char('0')),
+                     kImageList1Width, kImageList1Height);
+}
+
 } // namespace
 
 QPixmap imageList1(int index) {
@@ -73,6 +83,16 @@ QPixmap imageList2(int index) {
         return blank;
     }
     return cached(QStringLiteral("lorvane/imagelist2/%1").arg(index), makeMarker, index);
+}
+
+QPixmap editorImageList1(int index) {
+    if (index < 0 || index >= kEditorImageList1Count) return QPixmap();
+    return cached(QStringLiteral("lorvane/editorlist1/%1").arg(index), makeEditorMenu, index);
+}
+
+QPixmap editorImageList2(int index) {
+    if (index < 0 || index >= kEditorImageList2Count) return QPixmap();
+    return cached(QStringLiteral("lorvane/editorlist2/%1").arg(index), makeEditorHover, index);
 }
 
 } // namespace lorvane

@@ -34,5 +34,14 @@ QPixmap imageList2(int index);
 // a script, 2 and 3 remove one, 4 and 5 load a queue, 6 and 7 save it; each odd icon is the
 // highlighted version of the one before. A null pixmap for any other index.
 QPixmap optionsImageList(int index);
+// The quick editor's picture lists, 21 x 15 pixels, opaque on black: its menu pictures
+// (0 New, 1 Open, 2 Import, 3 Export, 4 Save, 5 Exit, 6 Undo, 7 Redo, 8 Cut, 9 Copy,
+// 10 Paste, 11 Find, 12 Date/Time, 13 Font), which are also the toolbar's normal look, and
+// the toolbar's highlighted look in toolbar order (New, Open, Save, Cut, Copy, Paste, Find,
+// Font). A null pixmap for any other index.
+inline constexpr int kEditorImageList1Count = 14;
+inline constexpr int kEditorImageList2Count = 8;
+QPixmap editorImageList1(int index);
+QPixmap editorImageList2(int index);
 
 } // namespace lorvane

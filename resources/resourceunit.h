@@ -96,6 +96,68 @@ inline constexpr const char *Cancel = "Cancel";
 inline constexpr const char *QueueFilesName = "Lorvane Scripts";
 inline constexpr const char *NothingToSave = "Nothing to save.";
 inline constexpr const char *MoreOptions = "More Options";
+
+// Quick editor
+inline constexpr const char *EdFile = "&File";
+inline constexpr const char *EdNew = "&New";
+inline constexpr const char *EdOpen = "&Open...";
+inline constexpr const char *EdImport = "&Import";
+inline constexpr const char *EdExport = "&Export";
+inline constexpr const char *EdSave = "&Save";
+inline constexpr const char *EdSaveAs = "Save &As...";
+inline constexpr const char *EdExit = "E&xit";
+inline constexpr const char *EdEdit = "&Edit";
+inline constexpr const char *EdUndo = "&Undo - [Ctl-Z]";
+inline constexpr const char *EdRedo = "R&edo -  [Ctl-Y]";
+inline constexpr const char *EdCut = "&Cut - [Ctl-X]";
+inline constexpr const char *EdCopy = "C&opy - [Ctl-C]";
+inline constexpr const char *EdPaste = "&Paste - [Ctl-V]";
+inline constexpr const char *EdFind = "&Find";
+inline constexpr const char *EdReplace = "&Replace";
+inline constexpr const char *EdDateTime = "&Date/Time";
+inline constexpr const char *EdFormat = "F&ormat";
+inline constexpr const char *EdFont = "&Font";
+inline constexpr const char *EdPopUndo = "&Undo";
+inline constexpr const char *EdPopCut = "C&ut";
+inline constexpr const char *EdPopCopy = "&Copy";
+inline constexpr const char *EdPopPaste = "&Paste";
+inline constexpr const char *EdPopDelete = "&Delete";
+inline constexpr const char *EdPopSelectAll = "&Select All";
+inline constexpr const char *EdPopFont = "Fo&nt";
+inline constexpr const char *EdHintNew = "New Script";
+inline constexpr const char *EdHintOpen = "Open a script";
+inline constexpr const char *EdHintSave = "Save current script";
+inline constexpr const char *EdHintCut = "Cut seleted text";
+inline constexpr const char *EdHintCopy = "Copy to clipboard";
+inline constexpr const char *EdHintPaste = "Paste from clipboard";
+inline constexpr const char *EdHintFind = "Find";
+inline constexpr const char *EdHintFont = "Font properties";
+inline constexpr const char *EdOpenTitle = "Lorvane2 File Open/Import";
+inline constexpr const char *EdSaveTitle = "Lorvane2 File Save/Export";
+inline constexpr const char *EdFilterScripts = "Lorvane Scripts *.lvs";
+inline constexpr const char *EdFilterText = "Text Files *.txt";
+inline constexpr const char *EdFilterRich = "Rich Text *.rtf";
+inline constexpr const char *EdFilterAll = "All Files *.*";
+inline constexpr const char *EdFilterFiles = "Lorvane Files *.lvs";
+inline constexpr const char *EdSaveThemFirst =
+    "You have made changes to this script.  Do you wish to save them first?";
+inline constexpr const char *EdSaveItFirst =
+    "You have made changes to this script.  Do you wish to save it first?";
+inline constexpr const char *EdLoseChanges = "Warning: You will lose all changes to this script if "
+                                             "you do not save it.  Do you still wish to exit?";
+inline constexpr const char *EdNothingToSave = "Nothing to save";
+inline constexpr const char *EdScriptSaved = "Script Saved";
+inline constexpr const char *EdNotFound = "Not found.";
+inline constexpr const char *EdNothingSelected = "Nothing selected to replace.";
+inline constexpr const char *EdConverted = "Lorvane has converted this script to .lvs format.";
+inline constexpr const char *EdFindTitle = "Find";
+inline constexpr const char *EdReplaceTitle = "Replace";
+inline constexpr const char *EdFindWhat = "Find what:";
+inline constexpr const char *EdReplaceWith = "Replace with:";
+inline constexpr const char *EdMatchCase = "Match case";
+inline constexpr const char *EdFindNext = "Find Next";
+inline constexpr const char *EdReplaceOne = "Replace";
+inline constexpr const char *EdReplaceAll = "Replace All";
 } // namespace res
 
 } // namespace lorvane
