@@ -62,6 +62,21 @@ QStringList leftovers(const QString &folder) {
     return QDir(folder).entryList({QStringLiteral("~*.tmp")}, QDir::Files);
 }
 
+// The program with the editor holding `lines` under the file name `status`; its questions
+// and its save dialog answered by the test (No and Cancel unless told otherwise).
+struct Editor : Program {
+    TForm2 *e;
+    Answers a;
+    SaveAnswer s;
+    explicit Editor(const QStringList &lines = {}, const QString &status = {}, bool show = false)
+        : Program(show), e(form2.get()) {
+        a.install();
+        s.install();
+        e->re1->SetLines(lines);
+        e->setStatusText(status);
+    }
+};
+
 } // namespace
 
 class TestEditor : public QObject {
@@ -122,22 +137,13 @@ void TestEditor::init() {
 }
 
 QString TestEditor::write(const QString &name, const QByteArray &data) {
-    const QString path = dir_.filePath(name);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write(data);
-    return path;
+    return lorvanetest::writeFile(dir_.filePath(name), data);
 }
 
 QString TestEditor::richScript() {
-    RichText re;
-    re.SetLines({QStringLiteral("Bold red line"), QStringLiteral("Plain line")});
-    re.SetSelStart(0);
-    re.SetSelLength(4);
-    re.SelAttributes().setBold(true);
-    re.SelAttributes().setColor(Qt::red);
-    const QString path = dir_.filePath(QStringLiteral("rich.lvs"));
-    saverichfile(re, path);
-    return path;
+    return lorvanetest::writeRichScript(
+        dir_.filePath(QStringLiteral("rich.lvs")),
+        {QStringLiteral("Bold red line"), QStringLiteral("Plain line")});
 }
 
 void TestEditor::layout() {
@@ -205,22 +211,20 @@ void TestEditor::closeQuestion() {
 
     const QString file = dir_.filePath(QStringLiteral("closing.lvs"));
     QFile::remove(file);
-    Program p(false);
-    TForm2 *e = p.form2.get();
-    e->re1->SetLines(text.isEmpty() ? QStringList{} : QStringList{text});
-    e->setStatusText(status == QLatin1String("@") ? file : status);
+    Editor p(text.isEmpty() ? QStringList{} : QStringList{text},
+             status == QLatin1String("@") ? file : status);
+    TForm2 *e = p.e;
     globals().editdirty = dirty;
-    Answers a{answers, {}, {}};
-    a.install();
-    SaveAnswer s{dialog == QLatin1String("@") ? file : dialog, 0, {}};
-    s.install();
+    p.a.yes = answers;
+    p.s.path = dialog == QLatin1String("@") ? file : dialog;
     e->show();
     QVERIFY(QTest::qWaitForWindowExposed(e));
 
     QCOMPARE(e->close(), closes);
     QCOMPARE(e->isVisible(), !closes);
     if (closes) QCOMPARE(e->result() == QDialog::Accepted, accepted);
-    QCOMPARE(int(std::count(a.kinds.cbegin(), a.kinds.cend(), MessageKind::Warning)), questions);
+    QCOMPARE(int(std::count(p.a.kinds.cbegin(), p.a.kinds.cend(), MessageKind::Warning)),
+             questions);
     QCOMPARE(globals().editdirty, dirtyAfter);
     QCOMPARE(QFileInfo::exists(file), accepted && dirty);
     QVERIFY(!e->re1->wordWrap()); // off after every close question, refused or not
@@ -247,32 +251,23 @@ void TestEditor::newCommand() {
     QFETCH(QString, textAfter);
     QFETCH(QString, statusAfter);
     QFETCH(bool, dirtyAfter);
-    Program p(false);
-    TForm2 *e = p.form2.get();
-    e->re1->SetLines({QStringLiteral("Kept")});
-    e->setStatusText(QStringLiteral("old.txt"));
+    Editor p({QStringLiteral("Kept")}, QStringLiteral("old.txt"));
+    TForm2 *e = p.e;
     globals().editdirty = dirty;
-    Answers a{{answer}, {}, {}};
-    a.install();
-    SaveAnswer s;
-    s.install();
+    p.a.yes = {answer};
     e->New1->trigger();
     QCOMPARE(e->re1->Text(), textAfter);
     QCOMPARE(e->statusText(), statusAfter);
     QCOMPARE(globals().editdirty, dirtyAfter);
-    if (answer) QCOMPARE(s.presets, QStringList{QStringLiteral("old.txt")});
+    if (answer) QCOMPARE(p.s.presets, QStringList{QStringLiteral("old.txt")});
 }
 
 void TestEditor::saveAndOpenKeepFormatting() {
-    Program p(false);
-    TForm2 *e = p.form2.get();
-    Answers a;
-    a.install();
+    Editor p({QStringLiteral("Bold words")}, {});
+    TForm2 *e = p.e;
     const QString file = dir_.filePath(QStringLiteral("saved.lvs"));
-    SaveAnswer s{file, 0, {}};
-    s.install();
+    p.s.path = file;
 
-    e->re1->SetLines({QStringLiteral("Bold words")});
     e->re1->SetSelStart(0);
     e->re1->SetSelLength(4);
     e->re1->SelAttributes().setBold(true);
@@ -286,10 +281,10 @@ void TestEditor::saveAndOpenKeepFormatting() {
     // Save As leaves editsaved alone; a direct Save clears it on entry and confirms.
     e->re1->SetSelStart(0);
     e->re1->SetSelText(QStringLiteral("More "));
-    s.path.clear();
+    p.s.path.clear();
     e->Save1->trigger();
-    QCOMPARE(a.texts, QStringList{QStringLiteral("Script Saved")});
-    QVERIFY(s.presets.size() == 1); // no dialog for a .lvs file
+    QCOMPARE(p.a.texts, QStringList{QStringLiteral("Script Saved")});
+    QVERIFY(p.s.presets.size() == 1); // no dialog for a .lvs file
     QVERIFY(readAll(file).contains(QLatin1String("More")));
 
     e->New1->trigger(); // unchanged: clears without asking
@@ -326,15 +321,11 @@ void TestEditor::cancelledSaveDialog() {
     QFETCH(bool, saveAs);
     QFETCH(QString, status);
     QFETCH(QString, preset);
-    Program p(false);
-    TForm2 *e = p.form2.get();
-    e->re1->SetLines({QStringLiteral("Unsaved")});
-    e->setStatusText(status);
+    Editor p({QStringLiteral("Unsaved")}, status);
+    TForm2 *e = p.e;
     globals().editsaved = true;
-    SaveAnswer s;
-    s.install();
     (saveAs ? e->SaveAs1 : e->Save1)->trigger();
-    QCOMPARE(s.presets, QStringList{preset});
+    QCOMPARE(p.s.presets, QStringList{preset});
     QVERIFY(globals().editdirty);
     QCOMPARE(e->statusText(), status);
     QCOMPARE(globals().editsaved, saveAs); // Save clears it, Save As leaves it
@@ -352,16 +343,14 @@ void TestEditor::exportByFilter() {
     QFETCH(int, filter);
     QFETCH(QString, name);
     QFETCH(bool, rtf);
-    Program p(false);
-    TForm2 *e = p.form2.get();
-    e->re1->SetLines({QStringLiteral("Exported line")});
-    e->setStatusText(QStringLiteral("/x/script.lvs"));
+    Editor p({QStringLiteral("Exported line")}, QStringLiteral("/x/script.lvs"));
+    TForm2 *e = p.e;
     e->presetSaveFileName(QStringLiteral("/x/script.lvs"));
-    SaveAnswer s{dir_.filePath(name), filter, {}};
-    s.install();
+    p.s.path = dir_.filePath(name);
+    p.s.filter = filter;
     e->Export1->trigger();
-    QCOMPARE(s.presets, QStringList{QStringLiteral("/x/script.lvs")});
-    const QString written = readAll(s.path);
+    QCOMPARE(p.s.presets, QStringList{QStringLiteral("/x/script.lvs")});
+    const QString written = readAll(p.s.path);
     QCOMPARE(written.startsWith(QLatin1String("{\\rtf")), rtf);
     QVERIFY(written.contains(QLatin1String("Exported line")));
     QVERIFY(globals().editdirty);
@@ -370,8 +359,8 @@ void TestEditor::exportByFilter() {
 }
 
 void TestEditor::importMakesTextWhite() {
-    Program p(false);
-    TForm2 *e = p.form2.get();
+    Editor p;
+    TForm2 *e = p.e;
     const QString path =
         write(QStringLiteral("red.rtf"),
               "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\cf1\\b Red bold\\par}");
@@ -410,21 +399,16 @@ void TestEditor::badInput_data() {
 void TestEditor::badInput() {
     QFETCH(QString, command);
     QFETCH(QString, path);
-    Program p(false);
-    TForm2 *e = p.form2.get();
-    e->re1->SetLines({QStringLiteral("Precious text")});
-    e->setStatusText(QStringLiteral("before.txt"));
+    Editor p({QStringLiteral("Precious text")}, QStringLiteral("before.txt"));
+    TForm2 *e = p.e;
     globals().editdirty = true;
-    Answers a; // No to "save them first?"
-    a.install();
     messageHook().openFile = [path](const QString &) { return path; };
-    SaveAnswer s{path, 0, {}};
-    s.install();
+    p.s.path = path;
     QAction *action = command == QLatin1String("open")     ? e->Open1
                       : command == QLatin1String("import") ? e->Import1
                                                            : e->Save1;
     action->trigger();
-    QCOMPARE(a.kinds.count(MessageKind::Error), 1);
+    QCOMPARE(p.a.kinds.count(MessageKind::Error), 1);
     QCOMPARE(e->re1->Text(), QStringLiteral("Precious text"));
     QVERIFY(globals().editdirty);
     QVERIFY(!globals().editsaved);
@@ -504,13 +488,10 @@ void TestEditor::searchUnderWayKeepsItsText() {
 }
 
 void TestEditor::findInWindow() {
-    Program p(false);
-    TForm2 *e = p.form2.get();
-    Answers a;
-    a.install();
+    Editor p({QStringLiteral("one two"), QStringLiteral("two three two")}, {});
+    TForm2 *e = p.e;
     e->show();
     QVERIFY(QTest::qWaitForWindowExposed(e));
-    e->re1->SetLines({QStringLiteral("one two"), QStringLiteral("two three two")});
     e->Find1->trigger();
     QVERIFY(e->FindDialog1->isVisible());
     e->FindDialog1->findEdit->setText(QStringLiteral("TWO"));
@@ -528,16 +509,14 @@ void TestEditor::findInWindow() {
     e->ReplaceDialog1->findNextButton->click();
     QCOMPARE(e->re1->SelText(), QStringLiteral("three"));
     e->ReplaceDialog1->findNextButton->click();
-    QCOMPARE(a.texts, QStringList{QStringLiteral("Not found.")});
+    QCOMPARE(p.a.texts, QStringList{QStringLiteral("Not found.")});
     e->ReplaceDialog1->findNextButton->click();
     QCOMPARE(e->re1->SelStart(), 13);
 }
 
 void TestEditor::findMissesWrappedPhrase() {
-    Program p(false);
-    TForm2 *e = p.form2.get();
-    Answers a;
-    a.install();
+    Editor p;
+    TForm2 *e = p.e;
     e->show();
     QVERIFY(QTest::qWaitForWindowExposed(e));
     e->re1->setWordWrap(true);
@@ -553,7 +532,7 @@ void TestEditor::findMissesWrappedPhrase() {
     QVERIFY(text.contains(phrase));
     e->FindDialog1->findEdit->setText(phrase);
     e->FindDialog1Find();
-    QCOMPARE(a.texts, QStringList{QStringLiteral("Not found.")});
+    QCOMPARE(p.a.texts, QStringList{QStringLiteral("Not found.")});
     // Without word wrap the paragraph is one line, and the phrase is there.
     e->re1->setWordWrap(false);
     e->FindDialog1Find();
@@ -588,10 +567,8 @@ void TestEditor::replaceAll() {
     QFETCH(QString, find);
     QFETCH(QString, replacement);
     QFETCH(QString, expected);
-    Program p(false);
-    TForm2 *e = p.form2.get();
-    Answers a;
-    a.install();
+    Editor p;
+    TForm2 *e = p.e;
     e->re1->SetLines(text.split(u'\r'));
     globals().editdirty = false;
     e->ReplaceDialog1->findEdit->setText(find);
@@ -600,20 +577,17 @@ void TestEditor::replaceAll() {
     e->ReplaceDialog1->replaceAllButton->click();
     QCOMPARE(e->re1->Text(), expected);
     QCOMPARE(globals().editdirty, text != expected);
-    QVERIFY(a.texts.isEmpty());
+    QVERIFY(p.a.texts.isEmpty());
     QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestEditor::replaceSelection() {
-    Program p(false);
-    TForm2 *e = p.form2.get();
-    Answers a;
-    a.install();
-    e->re1->SetLines({QStringLiteral("one two"), QStringLiteral("two")});
+    Editor p({QStringLiteral("one two"), QStringLiteral("two")}, {});
+    TForm2 *e = p.e;
     e->ReplaceDialog1->findEdit->setText(QStringLiteral("two"));
     e->ReplaceDialog1->replaceEdit->setText(QStringLiteral("2"));
     e->ReplaceDialog1->replaceButton->click();
-    QCOMPARE(a.texts, QStringList{QStringLiteral("Nothing selected to replace.")});
+    QCOMPARE(p.a.texts, QStringList{QStringLiteral("Nothing selected to replace.")});
     QCOMPARE(e->re1->Text(), QStringLiteral("one two\rtwo"));
     e->ReplaceDialog1->findNextButton->click();
     e->ReplaceDialog1->findNextButton->click(); // second hit: line 2
@@ -640,8 +614,8 @@ void TestEditor::dateTimeText() {
 }
 
 void TestEditor::editCommands() {
-    Program p(false);
-    TForm2 *e = p.form2.get();
+    Editor p;
+    TForm2 *e = p.e;
     e->re1->SetLines({QStringLiteral("keep this")});
     globals().editdirty = false;
     e->Delete1->trigger(); // nothing selected: nothing happens
@@ -675,9 +649,8 @@ void TestEditor::fontCommand_data() {
 void TestEditor::fontCommand() {
     QFETCH(bool, selection);
     QFETCH(bool, confirm);
-    Program p(false);
-    TForm2 *e = p.form2.get();
-    e->re1->SetLines({QStringLiteral("first second")});
+    Editor p({QStringLiteral("first second")}, {});
+    TForm2 *e = p.e;
     e->re1->SetSelStart(0);
     e->re1->SetSelLength(selection ? 5 : 0);
     globals().editdirty = false;
@@ -705,8 +678,8 @@ void TestEditor::fontCommand() {
 }
 
 void TestEditor::hoverPictures() {
-    Program p(false);
-    TForm2 *e = p.form2.get();
+    Editor p;
+    TForm2 *e = p.e;
     const auto same = [](const QPixmap &a, const QPixmap &b) { return a.toImage() == b.toImage(); };
     QVERIFY(same(e->Image4->pixmap(), editorImageList1(4)));
     emit e->Image4->mouseEntered();
@@ -738,20 +711,18 @@ void TestEditor::handOver() {
     QFETCH(bool, rich);
     QFETCH(bool, saveAtClose);
     QFETCH(bool, accepted);
-    Program p;
+    Editor p({}, {}, true);
     TForm1 *f = p.form1.get();
-    TForm2 *e = p.form2.get();
+    TForm2 *e = p.e;
     const QString script =
         rich ? richScript() : write(QStringLiteral("plain.txt"), "Plain & simple\r\nSecond\r\n");
     f->openScript(script);
     QVERIFY(p.waitLocal());
     const QStringList before = globals().scriptlines;
     e->setStatusText(dir_.filePath(QStringLiteral("earlier.lvs"))); // from an earlier stay
-    Answers a{{saveAtClose}, {}, {}};
-    a.install();
+    p.a.yes = {saveAtClose};
     const QString saved = dir_.filePath(QStringLiteral("handed.lvs"));
-    SaveAnswer s{saved, 0, {}};
-    s.install();
+    p.s.path = saved;
 
     bool shownWrapped = false;
     QString textInEditor;
@@ -771,12 +742,12 @@ void TestEditor::handOver() {
     if (rich) {
         QCOMPARE(textInEditor, QStringLiteral("Bold red line\rPlain line"));
         QVERIFY(boldInEditor); // the script's own formatting reached the editor
-        QVERIFY(a.texts.isEmpty());
+        QVERIFY(p.a.texts.isEmpty());
     } else {
         QCOMPARE(textInEditor, QStringLiteral("Plain & simple\rSecond"));
-        QCOMPARE(a.texts.first(),
+        QCOMPARE(p.a.texts.first(),
                  QStringLiteral("Lorvane has converted this script to .lvs format."));
-        QCOMPARE(s.presets, saveAtClose ? QStringList{QString()} : QStringList{});
+        QCOMPARE(p.s.presets, saveAtClose ? QStringList{QString()} : QStringList{});
     }
     QCOMPARE(globals().richscript, rich || accepted);
     QCOMPARE(globals().scriptfile, script);
@@ -795,12 +766,11 @@ void TestEditor::handOver() {
 }
 
 void TestEditor::richFontQuestionOpensEditor() {
-    Program p;
+    Editor p({}, {}, true);
     TForm1 *f = p.form1.get();
-    TForm2 *e = p.form2.get();
+    TForm2 *e = p.e;
     f->openScript(richScript());
-    Answers a{{true}, {}, {}};
-    a.install();
+    p.a.yes = {true};
     bool shown = false;
     QTimer::singleShot(0, e, [&] {
         shown = e->isVisible();

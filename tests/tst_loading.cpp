@@ -38,23 +38,13 @@ void TestLoading::init() {
 }
 
 QString TestLoading::write(const QString &name, const QByteArray &data) {
-    const QString path = dir_.filePath(name);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write(data);
-    return path;
+    return lorvanetest::writeFile(dir_.filePath(name), data);
 }
 
 QString TestLoading::lvsFile() {
-    // A rich script as the editor writes it: a bold red line and a plain one.
-    RichText re;
-    re.SetLines({QStringLiteral("Bold & red"), QStringLiteral("Plain")});
-    re.SetSelStart(0);
-    re.SetSelLength(4);
-    re.SelAttributes().setBold(true);
-    re.SelAttributes().setColor(Qt::red);
-    const QString path = dir_.filePath(QStringLiteral("rich.Lvs"));
-    saverichfile(re, path);
-    return path;
+    // A rich script as the editor writes it: a bold red word and a plain line.
+    return lorvanetest::writeRichScript(dir_.filePath(QStringLiteral("rich.Lvs")),
+                                        {QStringLiteral("Bold & red"), QStringLiteral("Plain")});
 }
 
 void TestLoading::kinds_data() {

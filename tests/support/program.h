@@ -7,6 +7,8 @@
 #include "htmlview.h"
 #include "messagebox.h"
 #include "programwindows.h"
+#include "richfile.h"
+#include "richtext.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -64,6 +66,26 @@ inline QString writeTextScript(const QString &dir, int lines,
     if (!f.open(QIODevice::WriteOnly)) return {};
     for (int i = 0; i < lines; ++i)
         f.write(prefix + ' ' + QByteArray::number(i) + "\r\n");
+    return path;
+}
+
+// Writes data to path and returns path (empty contents when it cannot be written).
+inline QString writeFile(const QString &path, const QByteArray &data) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(data);
+    return path;
+}
+
+// A rich script at path as the editor writes it: "Bold" in bold red, then the rest of the
+// first line and a plain second line. Returns path.
+inline QString writeRichScript(const QString &path, const QStringList &lines) {
+    lorvane::RichText re;
+    re.SetLines(lines);
+    re.SetSelStart(0);
+    re.SetSelLength(4);
+    re.SelAttributes().setBold(true);
+    re.SelAttributes().setColor(Qt::red);
+    lorvane::saverichfile(re, path);
     return path;
 }
 
