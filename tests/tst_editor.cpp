@@ -116,6 +116,8 @@ private slots:
 
     void handOver_data();
     void handOver();
+    void handOverFailure_data();
+    void handOverFailure();
     void richFontQuestionOpensEditor();
 
 private:
@@ -763,6 +765,48 @@ void TestEditor::handOver() {
     // myrichedit now holds the edited document, formatting and all.
     QCOMPARE(f->myrichedit->Text(), textInEditor);
     QCOMPARE(f->FontDialog1.pointSize(), e->re1->Font().pointSize());
+}
+
+// A temporary file that cannot be made (TMPDIR on /proc, where nothing can be created) ends
+// the hand-over with the error box and leaves the prompter's script as it was.
+void TestEditor::handOverFailure_data() {
+    QTest::addColumn<bool>("beforeShowing");
+    QTest::newRow("before the editor opens") << true;
+    QTest::newRow("after an accepted edit") << false;
+}
+
+void TestEditor::handOverFailure() {
+    QFETCH(bool, beforeShowing);
+    Editor p({}, {}, true);
+    TForm1 *f = p.form1.get();
+    TForm2 *e = p.e;
+    const QString script =
+        beforeShowing ? richScript() : write(QStringLiteral("plain.txt"), "Text\r\n");
+    f->openScript(script);
+    const QStringList before = globals().scriptlines;
+    const bool richBefore = globals().richscript;
+    const QFont fontBefore = f->FontDialog1;
+    p.a.yes = {true}; // save at closing
+    p.s.path = dir_.filePath(QStringLiteral("failing.lvs"));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    if (beforeShowing) qputenv("TMPDIR", "/proc");
+    bool shown = false;
+    QTimer::singleShot(0, e, [&] {
+        shown = true;
+        e->re1->SetLines({QStringLiteral("Edited")});
+        e->re1->SetFont(QFont(QStringLiteral("Courier"), 40));
+        qputenv("TMPDIR", "/proc");
+        e->close();
+    });
+    f->EditScript2->trigger();
+    qputenv("TMPDIR", tmpdir);
+    QCOMPARE(shown, !beforeShowing);
+    QCOMPARE(p.a.kinds.count(MessageKind::Error), 1);
+    QCOMPARE(globals().scriptlines, before);
+    QCOMPARE(globals().richscript, richBefore);
+    QCOMPARE(f->FontDialog1, fontBefore);
+    QCOMPARE(f->Label4->text(), script);
+    QVERIFY(leftovers(tmp_.path()).isEmpty());
 }
 
 void TestEditor::richFontQuestionOpensEditor() {
