@@ -59,4 +59,9 @@ void writeRect(QSettings &s, const char *key, const QRect &r) {
                QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
 }
 
+QString readText(const QSettings &s, const char *key, const char *fallback) {
+    const QVariant v = s.value(QString::fromLatin1(key));
+    return v.isValid() ? v.toString().trimmed() : QString::fromUtf8(fallback);
+}
+
 } // namespace lorvane::settings

@@ -33,6 +33,24 @@ inline constexpr int DefaultPlacement = 0;
 inline QString key(const char *name) {
     return QString::fromLatin1(name);
 }
+// Online services. An empty probe address turns the probe off (it fails without a request);
+// an empty announcement host means no announcement; an empty help host means the help page
+// shipped with the program.
+inline constexpr const char *OnlineGroup = "Online";
+inline constexpr const char *ProbeAddressKey = "ProbeAddress";
+inline constexpr const char *AnnouncementHostKey = "AnnouncementHost";
+inline constexpr const char *HelpHostKey = "HelpHost";
+inline constexpr const char *AboutAddressKey = "AboutAddress";
+inline constexpr const char *ProbeTimeLimitKey = "ProbeTimeLimitMs";
+
+inline constexpr const char *DefaultProbeAddress = "http://example.com/";
+inline constexpr const char *DefaultAnnouncementHost = "";
+inline constexpr const char *DefaultHelpHost = "";
+inline constexpr const char *DefaultAboutAddress = "https://lorvane.example/";
+// Connecting and reading together; without a limit a dead network blocks start-up.
+inline constexpr int DefaultProbeTimeLimit = 3000;
+inline constexpr int MinProbeTimeLimit = 100;
+inline constexpr int MaxProbeTimeLimit = 60000;
 
 QFont defaultDisplayFont();
 std::unique_ptr<QSettings> open();
@@ -43,5 +61,7 @@ int readInt(const QSettings &s, const char *key, int fallback, int min, int max)
 // A stored rectangle "x,y,w,h", or an invalid rectangle.
 QRect readRect(const QSettings &s, const char *key);
 void writeRect(QSettings &s, const char *key, const QRect &r);
+// A stored text, or the fallback when the key is missing; an empty stored text stays empty.
+QString readText(const QSettings &s, const char *key, const char *fallback);
 
 } // namespace lorvane::settings

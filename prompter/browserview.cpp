@@ -1,8 +1,11 @@
 #include "browserview.h"
 
 #include "displayrenderer.h"
+#include "resourceunit.h"
 #include "webbackend.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
@@ -10,6 +13,7 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyle>
+#include <QTextDocument>
 
 namespace lorvane {
 
@@ -119,15 +123,28 @@ void BrowserView::setUpPrinter(QPrinter *printer) {
     printer->setPageMargins(QMarginsF(19.05, 19.05, 19.05, 19.05), QPageLayout::Millimeter);
 }
 
+PrintFields BrowserView::printFields() const {
+    PrintFields fields;
+    fields.title = m_renderer->pageTitle();
+    fields.address = PageAddress();
+    fields.date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return fields;
+}
+
 void BrowserView::printPage(QPrinter *printer) {
-    if (m_webActive)
+    if (m_webActive) {
         m_web->printPage(printer);
-    else
-        m_renderer->printPage(printer);
+        return;
+    }
+    const PagePrinter pages(*m_renderer->printDocument(), printer, printFields(),
+                            lorvane::tr(res::PrintHeader), lorvane::tr(res::PrintFooter));
+    pages.print(m_renderer->isMirrored(), m_renderer->isTurned());
 }
 
 void BrowserView::ShowPrintPreview() {
     WaitLoaded();
+    // A view that has never had a page has nothing to preview.
+    if (ScrollOffset() < 0) return;
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(&printer);
     QPrintPreviewDialog preview(&printer, window());

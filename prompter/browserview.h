@@ -4,6 +4,7 @@
 // Every operation goes to the backend that shows the current page.
 
 #include "htmlview.h"
+#include "pageprint.h"
 
 class QPrinter;
 class QStackedLayout;
@@ -41,7 +42,11 @@ public:
     bool showsAddress() const { return m_webActive; }
     // Print settings of the view: portrait, margins of 19.05 mm.
     static void setUpPrinter(QPrinter *printer);
-    // Prints the page shown.
+    // What the header and footer codes of a printed display page stand for: the page's title,
+    // its address and today's date.
+    PrintFields printFields() const;
+    // Prints the page shown: a web page as the engine prints it, a display page with the
+    // view's header and footer.
     void printPage(QPrinter *printer);
 
 private:

@@ -209,7 +209,3 @@ void TForm1::Exit1Click() {
     close();
 }
 
-// Commands of printing, help and the about box arrive with those windows.
-void TForm1::PrintScript2Click() {}
-void TForm1::About1Click() {}
-void TForm1::Image13MouseUp() {}

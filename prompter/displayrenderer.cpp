@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -541,8 +540,8 @@ void DisplayRenderer::mouseDoubleClickEvent(QMouseEvent *event) {
     mousePressEvent(event);
 }
 
-void DisplayRenderer::printPage(QPrinter *printer) const {
-    const std::unique_ptr<QTextDocument> copy(m_doc->clone());
+std::unique_ptr<QTextDocument> DisplayRenderer::printDocument() const {
+    std::unique_ptr<QTextDocument> copy(m_doc->clone());
     copy->setDefaultFont(m_page.font);
     // Paper is white: text in the display's own colour would vanish, so it prints black.
     QList<QPair<int, int>> light;
@@ -562,7 +561,15 @@ void DisplayRenderer::printPage(QPrinter *printer) const {
         c.setPosition(pos + len, QTextCursor::KeepAnchor);
         c.mergeCharFormat(black);
     }
-    copy->print(printer);
+    return copy;
+}
+
+QString DisplayRenderer::pageTitle() const {
+    static const QRegularExpression titleRe(QStringLiteral("<title\\b[^>]*>(.*?)</title\\s*>"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    const auto m = titleRe.match(m_source);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
 } // namespace lorvane

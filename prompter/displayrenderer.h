@@ -12,10 +12,10 @@
 #include <QTransform>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 
-class QPrinter;
 class QTextDocument;
 
 namespace lorvane {
@@ -73,8 +73,10 @@ public:
     QString plainText() const;
     // Maps a point of the document to the viewport as it is painted at the current offset.
     QTransform documentToViewport() const;
-    // Prints the page as dark text on white paper.
-    void printPage(QPrinter *printer) const;
+    // A copy of the page for paper: text in the display's own colour turns black.
+    std::unique_ptr<QTextDocument> printDocument() const;
+    // The page's <title>, empty when it has none.
+    QString pageTitle() const;
 
 signals:
     void documentComplete();

@@ -77,6 +77,7 @@ void TForm1::Timer1Timer() {
 
 void TForm1::wb1DocumentComplete() {
     auto &g = globals();
+    versionNoticeCheck();
     wb1->ScrollEnd();
     g.docextent = wb1->ScrollOffset();
     // While running, the remaining time is shown from the start position (below) rather

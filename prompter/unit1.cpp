@@ -241,6 +241,7 @@ void TForm1::showEvent(QShowEvent *e) {
 }
 
 void TForm1::FormShow() {
+    announcementRequest();
     setform();
     Image1->setPixmap(imageList2(0));
 }

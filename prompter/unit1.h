@@ -5,7 +5,8 @@
 // page complete, time fields), transport.cpp (speed, pause, reset, keys, mouse, sliders,
 // buttons), controlbar.cpp (control bar, icons, popup menu), scriptloading.cpp (open,
 // page building, special characters, font), displaymodes.cpp (placement, mirror, rotate,
-// dual display).
+// dual display), onlineservices.cpp (probe, announcement, version notice, help, print,
+// about).
 
 #include <QFont>
 #include <QMargins>
@@ -95,6 +96,9 @@ public:
     void nextscript();
     QStringList &convertchars(lorvane::ConvertDirection direction, QStringList &lines);
     void choploader();
+    // The connectivity probe of the settings' address; true for a 2xx answer within the
+    // probe's time limit. Blocks the window meanwhile; shows nothing.
+    bool testhttp();
 
     // --- handlers ---
     void FormShow();
@@ -162,6 +166,9 @@ private:
     void buildMenu();
     void buildpage(bool mirror, bool rotate);
     void connectView();
+    // Online services (onlineservices.cpp).
+    void announcementRequest();
+    void versionNoticeCheck();
     void applyStatusTexts();
     void resetDisplaysToStart(bool pageComplete);
     void placeMarkerAtBottom(QLabel *image, QWidget *panel);

@@ -42,6 +42,9 @@ bool scrollsPage(const QEvent *event) {
         return false;
     }
 }
+// A page whose server never finishes is given up after this long, so that whatever waits for
+// the page (the scroll operations) does not wait for ever.
+constexpr int kLoadLimitMs = 30000;
 
 } // namespace
 
@@ -50,6 +53,11 @@ WebBackend::WebBackend(bool localView, QWidget *parent) : QWebEngineView(parent)
     page()->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, localView);
     connect(this, &QWebEngineView::loadStarted, this, &WebBackend::onLoadStarted);
     connect(this, &QWebEngineView::loadFinished, this, &WebBackend::onLoadFinished);
+    m_loadLimit.setSingleShot(true);
+    m_loadLimit.setInterval(kLoadLimitMs);
+    connect(&m_loadLimit, &QTimer::timeout, this, [this] {
+        if (m_loading) stop();
+    });
     connect(page(), &QWebEnginePage::contentsSizeChanged, this, [this] {
         if (m_hasPage) measure();
     });
@@ -80,6 +88,7 @@ void WebBackend::GoToAddress(const QString &address) {
     // An address the engine cannot even start on would leave the view loading for ever.
     if (!url.isValid()) return;
     m_loading = true;
+    m_loadLimit.start();
     load(url);
 }
 
@@ -144,12 +153,14 @@ void WebBackend::WaitLoaded() {
 void WebBackend::onLoadStarted() {
     ++m_pageGeneration;
     m_loading = true;
+    m_loadLimit.start();
     m_inFlight = false;
     m_targetWaiting = false;
     m_offset = 0;
 }
 
 void WebBackend::onLoadFinished() {
+    m_loadLimit.stop();
     // The page counts as complete once its height is known, so that whoever handles the
     // completion can scroll to its end at once.
     const quint64 generation = m_pageGeneration;

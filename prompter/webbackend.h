@@ -5,6 +5,7 @@
 // operator scrolls the page (wheel, keys, scroll bar), the record takes the page's position.
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <memory>
@@ -32,6 +33,8 @@ public:
     bool IsLoaded() const { return !m_loading; }
     // Largest offset as last measured in the page, -1 while unknown.
     int maxOffset() const { return m_maxOffset; }
+    // How long a page may take before its load is stopped (and reported complete).
+    void setLoadLimit(int ms) { m_loadLimit.setInterval(ms); }
     // Prints the page, waiting (handling events) until the engine has finished.
     void printPage(QPrinter *printer);
 
@@ -57,6 +60,7 @@ private:
     void followPage(const QPointF &position);
 
     bool m_loading = false;
+    QTimer m_loadLimit;
     bool m_hasPage = false;
     int m_offset = 0;
     int m_maxOffset = -1;

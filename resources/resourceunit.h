@@ -158,6 +158,21 @@ inline constexpr const char *EdMatchCase = "Match case";
 inline constexpr const char *EdFindNext = "Find Next";
 inline constexpr const char *EdReplaceOne = "Replace";
 inline constexpr const char *EdReplaceAll = "Replace All";
+// Online services
+inline constexpr const char *VersionNotice =
+    "A new version of Lorvane is available and this version is no longer supported.\r\n\r\n"
+    "Please click the download links in the teleprompter display window to install the latest "
+    "version of Lorvane.";
+inline constexpr const char *HelpNoInternet =
+    "Lorvane Help files are Internet based.\n\rNo Internet connection was detected.";
+inline constexpr const char *AboutLatest = "The latest version of Lorvane can be found at";
+inline constexpr const char *AboutVersion = "v2.1.0";
+inline constexpr const char *AboutNotice =
+    "Lorvane teleprompter, by the Lorvane developers.\nProvided as is, without any warranty.";
+// Print header and footer: &w page title, &u page address, &d date, &p page, &P page count,
+// &b separates the left, centred and right parts.
+inline constexpr const char *PrintHeader = "&w&bPage &p of &P";
+inline constexpr const char *PrintFooter = "&u&b&d";
 } // namespace res
 
 } // namespace lorvane

@@ -555,6 +555,20 @@ private slots:
         view.reset();
     }
 
+    void pageThatNeverAnswersIsGivenUp() {
+        QTcpServer silent; // the system accepts the connection; nobody ever answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QSignalSpy complete(view.get(), &HtmlView::OnDocumentComplete);
+        view->GoToAddress(QStringLiteral("http://127.0.0.1:%1/slow.html").arg(silent.serverPort()));
+        view->webBackend()->setLoadLimit(1000);
+        // Well before the usual limit: the load is given up and reported complete, so the
+        // scroll operations do not wait for it for ever.
+        QVERIFY(complete.wait(20000));
+        QVERIFY(view->IsLoaded());
+        view->ScrollEnd();
+        QVERIFY(view->ScrollOffset() >= 0);
+    }
+
     void folderBecomesAFileAddress() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

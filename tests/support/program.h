@@ -9,6 +9,7 @@
 #include "programwindows.h"
 #include "richfile.h"
 #include "richtext.h"
+#include "settingskeys.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -22,6 +23,15 @@
 
 namespace lorvanetest {
 
+// No test reaches beyond this machine: unless the test chose its own probe address (one of its
+// own servers on 127.0.0.1), the probe is off and fails without a request.
+inline void keepProbeLocal() {
+    auto s = lorvane::settings::open();
+    s->beginGroup(QString::fromLatin1(lorvane::settings::OnlineGroup));
+    if (!s->contains(QString::fromLatin1(lorvane::settings::ProbeAddressKey)))
+        s->setValue(QString::fromLatin1(lorvane::settings::ProbeAddressKey), QString());
+}
+
 // What must hold before the windows exist: fresh shared state, the table folder, and
 // message boxes answered by the test (the prompter's create handler may show one).
 struct ProgramSetup {
@@ -29,6 +39,7 @@ struct ProgramSetup {
     bool answerYes = false; // the answer to questions
 
     explicit ProgramSetup(const QString &tableFolder) {
+        keepProbeLocal();
         lorvane::resetGlobals();
         lorvane::globals().tableFolder = tableFolder;
         lorvane::messageHook().answer = [this](lorvane::MessageKind, const QString &text) {
