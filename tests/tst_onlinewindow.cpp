@@ -249,7 +249,8 @@ void TestOnlineWindow::printPreview() {
     QTemporaryDir dir;
     Program p;
     TForm1 *f = p.form1.get();
-    f->openScript(lorvanetest::writeTextScript(dir.path(), 200));
+    const QString script = lorvanetest::writeTextScript(dir.path(), 200);
+    f->openScript(script);
     QVERIFY(p.waitLocal());
 
     int previewPages = -1;
@@ -270,7 +271,7 @@ void TestOnlineWindow::printPreview() {
                             lorvane::tr(res::PrintHeader), lorvane::tr(res::PrintFooter));
     QCOMPARE(pages.pageCount(), previewPages);
     const PrintLine header = pages.header(2);
-    QCOMPARE(header.left, QStringLiteral("Untitled Document"));
+    QCOMPARE(header.left, script); // a script page's title is its file
     QCOMPARE(header.centre, QString());
     QCOMPARE(header.right, QStringLiteral("Page 2 of %1").arg(previewPages));
     const PrintLine footer = pages.footer(2);
