@@ -68,7 +68,8 @@ WebBackend::WebBackend(bool localView, QWidget *parent) : QWebEngineView(parent)
 
 WebBackend::~WebBackend() {
     m_alive.reset();
-    // The page's and the view's own signals may still come while the base classes go.
+    // The page's and the view's own signals may still come while the base classes go; the
+    // load limit timer is gone by then, so nothing of ours may answer them.
     page()->disconnect(this);
     disconnect(this, nullptr, this, nullptr);
 }

@@ -1,4 +1,3 @@
-// libs: lorvane_online
 // The online services without windows: the connectivity probe against a server of the test's
 // own on 127.0.0.1, the addresses built from the settings, and the print header and footer
 // codes.
