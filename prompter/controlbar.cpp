@@ -208,4 +208,3 @@ void TForm1::Showstatusbar1Click() {
 void TForm1::Exit1Click() {
     close();
 }
-

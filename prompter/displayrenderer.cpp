@@ -31,6 +31,15 @@ void installDisplayRendererAccessibility();
 
 namespace {
 
+// The page's title as written in its head (the page source is dropped once it is shown).
+QString titleOf(const QString &html) {
+    static const QRegularExpression titleRe(QStringLiteral("<title\\b[^>]*>(.*?)</title\\s*>"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    const auto m = titleRe.match(html);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
 bool g_quitSeen = false;
 
 void watchForQuit() {
@@ -358,6 +367,7 @@ void DisplayRenderer::finishLoad(quint64 generation) {
     if (generation != m_generation) return;
     const QString oldText = QAccessible::isActive() && m_hasPage ? plainText() : QString();
     m_page = parseDisplayPage(m_source);
+    m_title = titleOf(m_source);
     m_source = QString();
     // A fresh document has no layout yet, so filling it costs no layout work; the layout is
     // made once, for the whole page, when the width is set. (Text inserted into a document
@@ -565,11 +575,7 @@ std::unique_ptr<QTextDocument> DisplayRenderer::printDocument() const {
 }
 
 QString DisplayRenderer::pageTitle() const {
-    static const QRegularExpression titleRe(QStringLiteral("<title\\b[^>]*>(.*?)</title\\s*>"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::DotMatchesEverythingOption);
-    const auto m = titleRe.match(m_source);
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+    return m_title;
 }
 
 } // namespace lorvane

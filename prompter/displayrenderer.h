@@ -107,6 +107,7 @@ private:
 
     QTextDocument *m_doc;
     DisplayPage m_page;
+    QString m_title;
     QString m_source;
     quint64 m_generation = 0;
     bool m_loading = false;
