@@ -4,6 +4,7 @@
 #include "unit2.h"
 
 #include "error.h"
+#include "fileroutines.h"
 #include "globals.h"
 #include "messagebox.h"
 #include "resourceunit.h"
@@ -54,11 +55,7 @@ void TForm2::offerSave() {
 }
 
 void TForm2::loadDocument(const QString &path, bool asScript) {
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > MaxDocumentBytes)
-        throw Error(QStringLiteral("Cannot open file \"%1\". Scripts are limited to %2 MB.")
-                        .arg(path)
-                        .arg(MaxDocumentBytes / (1024 * 1024)));
+    if (QFileInfo(path).isFile()) checkFileSize(path, MaxDocumentBytes, FileKind::Script);
     if (asScript) {
         loadrichfile(*re1, path);
     } else {

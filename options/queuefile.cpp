@@ -1,6 +1,7 @@
 #include "queuefile.h"
 
 #include "error.h"
+#include "fileroutines.h"
 #include "linelist.h"
 #include "textdecode.h"
 
@@ -30,21 +31,7 @@ bool isQueueText(const QString &text) {
 }
 
 QStringList readQueueFile(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw Error(QStringLiteral("Cannot open file \"%1\". The file does not exist.").arg(path));
-    if (info.isDir())
-        throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(path));
-    if (info.size() > MaxQueueFileBytes)
-        throw Error(QStringLiteral("Cannot open file \"%1\". Queue files are limited to %2 MB.")
-                        .arg(path)
-                        .arg(MaxQueueFileBytes / (1024 * 1024)));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
-    const QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
+    const QByteArray data = readLimitedFile(path, MaxQueueFileBytes, FileKind::Queue);
     const QString text = decodeText(data);
     if (!isQueueText(text))
         throw Error(QStringLiteral("Cannot open file \"%1\". It is not a text file.").arg(path));

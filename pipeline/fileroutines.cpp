@@ -87,4 +87,30 @@ QString tempfilename() {
                 {folder.path(), QStringLiteral("No unused name was found.")});
 }
 
+void checkFileSize(const QString &path, qint64 maxBytes, FileKind kind) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw Error(QStringLiteral("Cannot open file \"%1\". The file does not exist.").arg(path));
+    if (info.isDir())
+        throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(path));
+    if (info.size() > maxBytes) {
+        const QString limit = kind == FileKind::Script
+                                  ? QStringLiteral("Scripts are limited to %1 MB.")
+                                  : QStringLiteral("Queue files are limited to %1 MB.");
+        throw Error(QStringLiteral("Cannot open file \"%1\". ").arg(path) %
+                    limit.arg(maxBytes / (1024 * 1024)));
+    }
+}
+
+QByteArray readLimitedFile(const QString &path, qint64 maxBytes, FileKind kind) {
+    checkFileSize(path, maxBytes, kind);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
+    return data;
+}
+
 } // namespace lorvane

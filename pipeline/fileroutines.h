@@ -1,6 +1,7 @@
 #pragma once
-// The temporary-file routines.
+// The temporary-file routines, and reading a whole file under a size limit.
 
+#include <QByteArray>
 #include <QString>
 
 namespace lorvane {
@@ -19,5 +20,16 @@ QString tempfolder();
 // Creates a new, empty file "~" + hexadecimal number + ".tmp" in tempfolder(), never opening
 // one that already exists, and returns its full path. Throws lorvane::Error on failure.
 QString tempfilename();
+
+// What a limited read refuses beyond the limit: "Scripts" or "Queue files" in
+// "... are limited to N MB.".
+enum class FileKind { Script, Queue };
+
+// Throws lorvane::Error naming the file when it is missing, a folder or longer than maxBytes.
+void checkFileSize(const QString &path, qint64 maxBytes, FileKind kind);
+
+// The whole file after checkFileSize(); throws lorvane::Error with the system's reason when it
+// cannot be opened or read.
+QByteArray readLimitedFile(const QString &path, qint64 maxBytes, FileKind kind);
 
 } // namespace lorvane

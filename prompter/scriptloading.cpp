@@ -4,6 +4,7 @@
 #include "unit1.h"
 
 #include "error.h"
+#include "fileroutines.h"
 #include "globals.h"
 #include "htmlview.h"
 #include "linelist.h"
@@ -33,28 +34,9 @@ constexpr qint64 MaxScriptBytes = 16 * 1024 * 1024;
 
 // Refuses missing files, folders and files over the limit before anything is changed. An
 // empty file is a script without lines.
-void checkScriptFile(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw Error(QStringLiteral("Cannot open file \"%1\". The file does not exist.").arg(path));
-    if (info.isDir())
-        throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(path));
-    if (info.size() > MaxScriptBytes)
-        throw Error(QStringLiteral("Cannot open file \"%1\". Scripts are limited to %2 MB.")
-                        .arg(path)
-                        .arg(MaxScriptBytes / (1024 * 1024)));
-}
-
 // The whole file, or an error naming it.
 QByteArray readScriptFile(const QString &path) {
-    checkScriptFile(path);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
-    return data;
+    return readLimitedFile(path, MaxScriptBytes, FileKind::Script);
 }
 
 // The text of a text file. Text holds no NUL character; UTF-16 holds NUL bytes, so the
