@@ -21,7 +21,4 @@ fi
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 export QT_QUICK_BACKEND=software
-# A failing test program runs once more before it counts: two window tests that wait on the
-# web engine (tst_liveinput's web page scrolling, tst_onlinewindow's help without a network)
-# have failed on the first run after a fresh build and passed on every rerun.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2 --repeat until-pass:2
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2
