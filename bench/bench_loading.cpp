@@ -79,6 +79,7 @@ std::vector<HardScript> writeHardScripts(const QTemporaryDir &dir) {
         writeFile(path, data);
         out.push_back({name, path});
     };
+    // Beyond the limits: refused before anything is read into the page.
     add("400,000 empty lines", "empty.txt", repeated("\r\n", 800000));
     {
         const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}";
@@ -91,6 +92,21 @@ std::vector<HardScript> writeHardScripts(const QTemporaryDir &dir) {
         add("16 MB, one paragraph", "paragraph.txt", words);
     }
     add("16 MB of one-character lines", "chars.txt", repeated("a\n", kLimit));
+    // At the limits of each kind: the most a page can be asked to take.
+    {
+        const qint64 textLimit = 6 * 1024 * 1024;
+        add("6 MB .txt, one paragraph", "paragraph6.txt",
+            repeated("speaker reads on steady camera glass ", textLimit));
+        add("6 MB .txt, 199,999 lines of 30 characters", "lines6.txt",
+            repeated("reads on steady camera glass\r\n", 30 * 199999));
+        lorvane::RichText re;
+        const QString line = QStringLiteral("The speaker reads on the steady camera glass. ");
+        re.SetLines(QStringList(59999, line.repeated(2).left(62)));
+        re.setPlainTextMode(false);
+        add(".rtf near 4 MB, 59,999 lines", "lines4.rtf", re.SaveToData());
+        re.SetLines(QStringList(19999, line.repeated(3).left(98)));
+        add(".lvs near 2 MB, 19,999 lines", "lines2.lvs", re.SaveToData());
+    }
     {
         // Sentences of one to seven words, about 20 bytes a line.
         static const char *words[] = {"the",   "speaker", "reads",   "on",      "camera",
@@ -109,7 +125,7 @@ std::vector<HardScript> writeHardScripts(const QTemporaryDir &dir) {
         // The same kind of lines as a rich script near its line limit, every fifth line bold,
         // and as .rtf.
         lorvane::RichText re;
-        re.SetLines(QString::fromLatin1(text).split(QStringLiteral("\r\n")).mid(0, 29000));
+        re.SetLines(QString::fromLatin1(text).split(QStringLiteral("\r\n")).mid(0, 19999));
         QTextCursor c(re.document());
         QTextCharFormat bold;
         bold.setFontWeight(QFont::Bold);
@@ -120,9 +136,9 @@ std::vector<HardScript> writeHardScripts(const QTemporaryDir &dir) {
             c.mergeCharFormat(bold);
         }
         re.setPlainTextMode(false);
-        add("rich .lvs, 29,000 lines", "rich.lvs", re.SaveToData());
-        re.SetLines(QString::fromLatin1(text).split(QStringLiteral("\r\n")).mid(0, 99000));
-        add(".rtf, 99,000 lines", "long.rtf", re.SaveToData());
+        add("rich .lvs, 19,999 lines", "rich.lvs", re.SaveToData());
+        re.SetLines(QString::fromLatin1(text).split(QStringLiteral("\r\n")).mid(0, 59999));
+        add(".rtf, 59,999 lines", "long.rtf", re.SaveToData());
     }
     return out;
 }
@@ -160,7 +176,7 @@ int openInChild(const QString &path) {
 void runHardScripts(const QTemporaryDir &dir) {
     std::printf("\nHard scripts, each opened in a child process (timeout %d s), load %s\n",
                 kChildTimeoutMs / 1000, loadAverage().constData());
-    std::printf("%-30s %10s %10s %10s %10s %12s  %s\n", "script", "bytes", "ms", "CPU ms",
+    std::printf("%-42s %10s %10s %10s %10s %12s  %s\n", "script", "bytes", "ms", "CPU ms",
                 "peak MiB", "before MiB", "result");
     for (const HardScript &h : writeHardScripts(dir)) {
         QProcess child;
@@ -170,16 +186,16 @@ void runHardScripts(const QTemporaryDir &dir) {
         if (!done) {
             child.kill();
             child.waitForFinished();
-            std::printf("%-30s %10lld %10s\n", h.name,
+            std::printf("%-42s %10lld %10s\n", h.name,
                         static_cast<long long>(QFileInfo(h.path).size()), "timeout");
             continue;
         }
         const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
         if (f.size() < 5) {
-            std::printf("%-30s failed (exit %d)\n", h.name, child.exitCode());
+            std::printf("%-42s failed (exit %d)\n", h.name, child.exitCode());
             continue;
         }
-        std::printf("%-30s %10lld %10s %10s %10s %12s  %s\n", h.name,
+        std::printf("%-42s %10lld %10s %10s %10s %12s  %s\n", h.name,
                     static_cast<long long>(QFileInfo(h.path).size()), f[1].constData(),
                     f[2].constData(), f[3].constData(), f[4].constData(), f[0].constData());
         if (f[0] == "refused") std::printf("    %s\n", f.mid(5).join(' ').constData());

@@ -29,14 +29,23 @@
 using namespace lorvane;
 
 namespace {
-// Larger files are refused: building and laying out their page would hold up the show.
-constexpr qint64 MaxScriptBytes = 16 * 1024 * 1024;
+// What a script of each kind may hold. Beyond these, building and laying out its page would
+// take more than about two seconds and 300 MB and hold up the show: a text page costs about
+// 5 µs a line and 0.15 µs a character to lay out; an .rtf script adds its reading; a rich
+// script's page is read by the HTML reader at a few kilobytes and tens of microseconds a
+// line. Lines are counted before the script is read.
+struct ScriptLimits {
+    qint64 bytes;
+    qsizetype lines;
+};
+constexpr ScriptLimits TextLimits{6 * 1024 * 1024, 200000};
+constexpr ScriptLimits RtfLimits{4 * 1024 * 1024, 60000};
+constexpr ScriptLimits LvsLimits{2 * 1024 * 1024, 20000};
 
-// Refuses missing files, folders and files over the limit before anything is changed. An
-// empty file is a script without lines.
-// The whole file, or an error naming it.
-QByteArray readScriptFile(const QString &path) {
-    return readLimitedFile(path, MaxScriptBytes, FileKind::Script);
+// The whole file, or an error naming it: missing files, folders and files over the limit are
+// refused before anything is changed. An empty file is a script without lines.
+QByteArray readScriptFile(const QString &path, const ScriptLimits &limits) {
+    return readLimitedFile(path, limits.bytes, FileKind::Script);
 }
 
 // The text of a text file. Text holds no NUL character; UTF-16 holds NUL bytes, so the
@@ -47,13 +56,6 @@ QString scriptText(const QString &path, const QByteArray &data) {
         throw Error(QStringLiteral("Cannot open file \"%1\". It is not a text file.").arg(path));
     return text;
 }
-
-// Lines a script may have, on top of its bytes: beyond them opening it would take seconds
-// and hundreds of megabytes. A rich script's page is read by the HTML reader, at a few
-// kilobytes and tens of microseconds a line; an .rtf script costs its reading.
-constexpr qsizetype MaxTextLines = 1000000;
-constexpr qsizetype MaxRtfLines = 100000;
-constexpr qsizetype MaxLvsLines = 30000;
 
 void checkLineCount(const QString &path, qsizetype lines, qsizetype limit) {
     if (lines > limit)
@@ -79,14 +81,14 @@ bool TForm1::loadScriptByKind(const QString &path, bool resetFontForText) {
     auto &g = globals();
     const QString ext = upperExtension(path);
     if (ext == QLatin1String(".RTF")) {
-        const QByteArray data = readScriptFile(path);
-        checkRichLineCount(path, data, MaxRtfLines);
+        const QByteArray data = readScriptFile(path, RtfLimits);
+        checkRichLineCount(path, data, RtfLimits.lines);
         myrichedit->setPlainTextMode(false);
         myrichedit->LoadFromData(data);
         g.scriptlines = myrichedit->Lines();
         g.richscript = false;
     } else if (ext == QLatin1String(".LVS")) {
-        checkRichLineCount(path, readScriptFile(path), MaxLvsLines);
+        checkRichLineCount(path, readScriptFile(path, LvsLimits), LvsLimits.lines);
         loadrichfile(*myrichedit, path);
         QStringList lines;
         rtftohtm->ConvertToLines(*myrichedit, lines);
@@ -95,8 +97,8 @@ bool TForm1::loadScriptByKind(const QString &path, bool resetFontForText) {
         g.richscript = true;
     } else if (ext == QLatin1String(".TXT")) {
         if (resetFontForText) FontDialog1 = settings::defaultDisplayFont();
-        const QString text = scriptText(path, readScriptFile(path));
-        checkLineCount(path, lineCount(text), MaxTextLines);
+        const QString text = scriptText(path, readScriptFile(path, TextLimits));
+        checkLineCount(path, lineCount(text), TextLimits.lines);
         g.scriptlines = splitLines(text);
         g.richscript = false;
     } else {

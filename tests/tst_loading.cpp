@@ -203,18 +203,23 @@ void TestLoading::badInput_data() {
         << "nul16.txt" << QByteArray("\377\376a\0\0\0b\0", 8) << "not a text file" << true;
     QTest::newRow("folder") << "folder.rtf" << QByteArray() << "folder" << false;
     QTest::newRow("too large") << "huge.txt" << QByteArray() << "limited" << true;
+    // Each kind has a byte limit of its own: the page of a rich script costs more per byte.
+    QTest::newRow("over the rtf limit")
+        << "big.rtf" << QByteArray(4 * 1024 * 1024 + 1, 'x') << "limited to 4 MB" << false;
+    QTest::newRow("over the lvs limit")
+        << "big.lvs" << QByteArray(2 * 1024 * 1024 + 1, 'x') << "limited to 2 MB" << false;
     // Within the byte limit, but with more lines than a page can take in time.
     QTest::newRow("too many lines txt")
-        << "lines.txt" << QByteArray(1000001, '\n') << "lines" << true;
+        << "lines.txt" << QByteArray(200001, '\n') << "lines" << true;
     const QByteArray rtfHead = "{\\rtf1\\ansi ";
     QTest::newRow("too many lines rtf")
-        << "lines.rtf" << rtfHead + QByteArray("\\par").repeated(100000) + " x}"
+        << "lines.rtf" << rtfHead + QByteArray("\\par").repeated(60000) + " x}"
         << "lines" << false;
     QTest::newRow("too many lines lvs")
-        << "lines.lvs" << rtfHead + QByteArray("\\par").repeated(30000) + " x}"
+        << "lines.lvs" << rtfHead + QByteArray("\\par").repeated(20000) + " x}"
         << "lines" << false;
     QTest::newRow("too many lines, plain rtf")
-        << "plainlines.rtf" << QByteArray("x\r\n").repeated(100001) << "lines" << false;
+        << "plainlines.rtf" << QByteArray("x\r\n").repeated(60001) << "lines" << false;
 }
 
 void TestLoading::badInput() {
