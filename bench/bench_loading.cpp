@@ -106,6 +106,20 @@ std::vector<HardScript> writeHardScripts(const QTemporaryDir &dir) {
         add(".rtf near 4 MB, 59,999 lines", "lines4.rtf", re.SaveToData());
         re.SetLines(QStringList(19999, line.repeated(3).left(98)));
         add(".lvs near 2 MB, 19,999 lines", "lines2.lvs", re.SaveToData());
+        // Rich paragraphs as long as they may be, and one far longer.
+        const QByteArray head = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 ";
+        const QByteArray words = "speaker reads on steady camera glass ";
+        const auto paragraphs = [&](qint64 bytes) {
+            const QByteArray paragraph = repeated(words, 8 * 1024 - 64) + "\\par\n";
+            QByteArray body = head;
+            while (body.size() + paragraph.size() + 1 <= bytes)
+                body += paragraph;
+            return body + '}';
+        };
+        add(".rtf near 4 MB, paragraphs of 8 KB", "paragraphs4.rtf", paragraphs(4 * 1024 * 1024));
+        add(".lvs near 2 MB, paragraphs of 8 KB", "paragraphs2.lvs", paragraphs(2 * 1024 * 1024));
+        add(".rtf, one 4 MB paragraph", "paragraph4.rtf",
+            head + repeated(words, 4 * 1024 * 1024 - head.size() - 1) + '}');
     }
     {
         // Sentences of one to seven words, about 20 bytes a line.

@@ -970,12 +970,19 @@ bool looksLikeRtf(const QByteArray &data) {
     return data.startsWith("{\\rtf");
 }
 
-qsizetype rtfLineBreakCount(const QByteArray &data) {
-    qsizetype count = 0;
-    const char *p = data.constData();
+namespace {
+
+enum class RtfBreak { None, Line, Paragraph };
+
+// Calls found(kind, position) for every line and paragraph end in data, position being where
+// its control word starts.
+template <typename Found> void scanRtfBreaks(const QByteArray &data, Found found) {
+    const char *const begin = data.constData();
+    const char *p = begin;
     const char *const end = p + data.size();
     auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     while ((p = static_cast<const char *>(std::memchr(p, '\\', end - p)))) {
+        const qsizetype at = p - begin;
         ++p;
         const char *word = p;
         while (p < end && isLetter(*p))
@@ -983,14 +990,34 @@ qsizetype rtfLineBreakCount(const QByteArray &data) {
         const std::string_view name(word, std::size_t(p - word));
         if (name.empty()) {
             // A control symbol: a backslash before a line end breaks the paragraph too.
-            if (p < end && (*p == '\r' || *p == '\n')) ++count;
+            if (p < end && (*p == '\r' || *p == '\n')) found(RtfBreak::Paragraph, at);
             if (p < end) ++p;
-        } else if (name == "par" || name == "line" || name == "sect" || name == "page" ||
-                   name == "row" || name == "cell" || name == "nestrow" || name == "nestcell") {
-            ++count;
+        } else if (name == "line") {
+            found(RtfBreak::Line, at);
+        } else if (name == "par" || name == "sect" || name == "page" || name == "row" ||
+                   name == "cell" || name == "nestrow" || name == "nestcell") {
+            found(RtfBreak::Paragraph, at);
         }
     }
+}
+
+} // namespace
+
+qsizetype rtfLineBreakCount(const QByteArray &data) {
+    qsizetype count = 0;
+    scanRtfBreaks(data, [&count](RtfBreak, qsizetype) { ++count; });
     return count;
+}
+
+qsizetype rtfLongestParagraph(const QByteArray &data) {
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    scanRtfBreaks(data, [&](RtfBreak kind, qsizetype at) {
+        if (kind != RtfBreak::Paragraph) return;
+        longest = std::max(longest, at - start);
+        start = at;
+    });
+    return std::max(longest, data.size() - start);
 }
 
 bool readRtf(const QByteArray &data, QTextDocument *doc) {

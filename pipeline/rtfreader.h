@@ -32,6 +32,11 @@ bool looksLikeRtf(const QByteArray &data);
 // one, plus any breaks in parts that are not shown.
 qsizetype rtfLineBreakCount(const QByteArray &data);
 
+// The bytes of the longest stretch of data between two paragraph ends (\par, a backslash
+// before a line end, and the section, page, row and cell ends; \line breaks a line within its
+// paragraph), found without reading the document.
+qsizetype rtfLongestParagraph(const QByteArray &data);
+
 // Replaces the content of doc with the RTF document in data. Returns false, leaving doc
 // untouched, when the data is not RTF. Damaged RTF reads as far as it makes sense; the
 // reader never fails on it.

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLocale>
 
+#include <algorithm>
+
 using namespace lorvane;
 
 namespace {
@@ -62,12 +64,37 @@ void checkLineCount(const QString &path, qsizetype lines, qsizetype limit) {
         throw Error(lorvane::tr(res::ScriptTooLong).arg(path, QLocale().toString(limit)));
 }
 
-// A rich text file is counted by its breaks; one that is not RTF reads as text.
-void checkRichLineCount(const QString &path, const QByteArray &data, qsizetype limit) {
-    if (looksLikeRtf(data))
-        checkLineCount(path, rtfLineBreakCount(data) + 1, limit);
-    else
-        checkLineCount(path, lineCount(decodeText(data)), limit);
+// The rich text control lays a paragraph out at a cost that grows faster than its length: a
+// 4 MB paragraph took seven seconds.
+constexpr qsizetype MaxRichParagraphBytes = 8 * 1024;
+
+// The longest line of text, in characters.
+qsizetype longestLine(QStringView text) {
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+        longest = std::max(longest, i - start);
+        start = i + 1;
+    }
+    return longest;
+}
+
+// A rich text file is counted by its breaks and measured by its longest paragraph; one that is
+// not RTF reads as text, a paragraph a line.
+void checkRichScript(const QString &path, const QByteArray &data, qsizetype lineLimit) {
+    qsizetype paragraph = 0;
+    if (looksLikeRtf(data)) {
+        checkLineCount(path, rtfLineBreakCount(data) + 1, lineLimit);
+        paragraph = rtfLongestParagraph(data);
+    } else {
+        const QString text = decodeText(data);
+        checkLineCount(path, lineCount(text), lineLimit);
+        paragraph = longestLine(text);
+    }
+    if (paragraph > MaxRichParagraphBytes)
+        throw Error(lorvane::tr(res::ParagraphTooLong)
+                        .arg(path, QLocale().toString(MaxRichParagraphBytes / 1024)));
 }
 
 QString upperExtension(const QString &path) {
@@ -82,13 +109,13 @@ bool TForm1::loadScriptByKind(const QString &path, bool resetFontForText) {
     const QString ext = upperExtension(path);
     if (ext == QLatin1String(".RTF")) {
         const QByteArray data = readScriptFile(path, RtfLimits);
-        checkRichLineCount(path, data, RtfLimits.lines);
+        checkRichScript(path, data, RtfLimits.lines);
         myrichedit->setPlainTextMode(false);
         myrichedit->LoadFromData(data);
         g.scriptlines = myrichedit->Lines();
         g.richscript = false;
     } else if (ext == QLatin1String(".LVS")) {
-        checkRichLineCount(path, readScriptFile(path, LvsLimits), LvsLimits.lines);
+        checkRichScript(path, readScriptFile(path, LvsLimits), LvsLimits.lines);
         loadrichfile(*myrichedit, path);
         QStringList lines;
         rtftohtm->ConvertToLines(*myrichedit, lines);

@@ -350,6 +350,10 @@ void TestRtfReader::lineBreakCount() {
     }
     QCOMPARE(rtfLineBreakCount("{\\rtf1 a\\par\\pard b\\line c\\\nd\\par}"), 4);
     QCOMPARE(rtfLineBreakCount("{\\rtf1 \\\\par \\parx \\'5cpar}"), 0);
+    // Paragraphs are measured from one paragraph end to the next; \line does not end one.
+    QCOMPARE(rtfLongestParagraph("{\\rtf1 a\\par bcdefgh\\line ij\\par k}"), 20);
+    QCOMPARE(rtfLongestParagraph("{\\rtf1 abc\\\nd}"), 10);
+    QCOMPARE(rtfLongestParagraph(""), 0);
 }
 
 QTEST_MAIN(TestRtfReader)
