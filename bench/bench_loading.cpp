@@ -116,8 +116,10 @@ std::vector<HardScript> writeHardScripts(const QTemporaryDir &dir) {
                 body += paragraph;
             return body + '}';
         };
-        add(".rtf near 4 MB, paragraphs of 8 KB", "paragraphs4.rtf", paragraphs(4 * 1024 * 1024));
-        add(".lvs near 2 MB, paragraphs of 8 KB", "paragraphs2.lvs", paragraphs(2 * 1024 * 1024));
+        add(".rtf near 4 MB, paragraphs of 8,128 characters", "paragraphs4.rtf",
+            paragraphs(4 * 1024 * 1024));
+        add(".lvs near 2 MB, paragraphs of 8,128 characters", "paragraphs2.lvs",
+            paragraphs(2 * 1024 * 1024));
         add(".rtf, one 4 MB paragraph", "paragraph4.rtf",
             head + repeated(words, 4 * 1024 * 1024 - head.size() - 1) + '}');
     }

@@ -970,19 +970,12 @@ bool looksLikeRtf(const QByteArray &data) {
     return data.startsWith("{\\rtf");
 }
 
-namespace {
-
-enum class RtfBreak { None, Line, Paragraph };
-
-// Calls found(kind, position) for every line and paragraph end in data, position being where
-// its control word starts.
-template <typename Found> void scanRtfBreaks(const QByteArray &data, Found found) {
-    const char *const begin = data.constData();
-    const char *p = begin;
+qsizetype rtfLineBreakCount(const QByteArray &data) {
+    qsizetype count = 0;
+    const char *p = data.constData();
     const char *const end = p + data.size();
     auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     while ((p = static_cast<const char *>(std::memchr(p, '\\', end - p)))) {
-        const qsizetype at = p - begin;
         ++p;
         const char *word = p;
         while (p < end && isLetter(*p))
@@ -990,34 +983,97 @@ template <typename Found> void scanRtfBreaks(const QByteArray &data, Found found
         const std::string_view name(word, std::size_t(p - word));
         if (name.empty()) {
             // A control symbol: a backslash before a line end breaks the paragraph too.
-            if (p < end && (*p == '\r' || *p == '\n')) found(RtfBreak::Paragraph, at);
+            if (p < end && (*p == '\r' || *p == '\n')) ++count;
             if (p < end) ++p;
-        } else if (name == "line") {
-            found(RtfBreak::Line, at);
-        } else if (name == "par" || name == "sect" || name == "page" || name == "row" ||
-                   name == "cell" || name == "nestrow" || name == "nestcell") {
-            found(RtfBreak::Paragraph, at);
+        } else if (name == "par" || name == "line" || name == "sect" || name == "page" ||
+                   name == "row" || name == "cell" || name == "nestrow" || name == "nestcell") {
+            ++count;
         }
     }
-}
-
-} // namespace
-
-qsizetype rtfLineBreakCount(const QByteArray &data) {
-    qsizetype count = 0;
-    scanRtfBreaks(data, [&count](RtfBreak, qsizetype) { ++count; });
     return count;
 }
 
 qsizetype rtfLongestParagraph(const QByteArray &data) {
+    // Groups that hold no text of the body: tables of the header, pictures, objects, headers
+    // and footers, and every group marked \* (a word processor's header alone can be tens of
+    // kilobytes before the first paragraph end).
+    static constexpr std::string_view skipped[] = {
+        "fonttbl", "colortbl", "stylesheet", "info",    "listtable", "listoverridetable",
+        "pict",    "object",   "header",     "headerl", "headerr",   "headerf",
+        "footer",  "footerl",  "footerr",    "footerf", "rsidtbl",   "latentstyles"};
+    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    int depth = 0;
+    int skipFrom = -1; // the depth of the skipped group around p, or -1
+    qsizetype current = 0;
     qsizetype longest = 0;
-    qsizetype start = 0;
-    scanRtfBreaks(data, [&](RtfBreak kind, qsizetype at) {
-        if (kind != RtfBreak::Paragraph) return;
-        longest = std::max(longest, at - start);
-        start = at;
-    });
-    return std::max(longest, data.size() - start);
+    const auto count = [&] {
+        if (skipFrom < 0) ++current;
+    };
+    while (p < end) {
+        const char c = *p++;
+        if (c == '{') {
+            ++depth;
+            if (skipFrom < 0 && p + 1 < end && *p == '\\') {
+                const char *w = p + 1;
+                const char *q = w;
+                while (q < end && isLetter(*q))
+                    ++q;
+                const std::string_view name(w, std::size_t(q - w));
+                if (*w == '*' ||
+                    std::find(std::begin(skipped), std::end(skipped), name) != std::end(skipped))
+                    skipFrom = depth;
+            }
+        } else if (c == '}') {
+            if (depth == skipFrom) skipFrom = -1;
+            --depth;
+        } else if (c == '\\') {
+            if (p == end) break;
+            if (!isLetter(*p)) {
+                const char symbol = *p++;
+                if (symbol == '\r' || symbol == '\n') {
+                    if (skipFrom < 0) {
+                        longest = std::max(longest, current);
+                        current = 0;
+                    }
+                } else if (symbol == '\'') {
+                    p += std::min<qsizetype>(2, end - p);
+                    count();
+                } else if (symbol != '*') {
+                    count();
+                }
+                continue;
+            }
+            const char *w = p;
+            while (p < end && isLetter(*p))
+                ++p;
+            const std::string_view name(w, std::size_t(p - w));
+            const bool negative = p < end && *p == '-';
+            if (negative) ++p;
+            qint64 n = 0;
+            while (p < end && isDigit(*p)) {
+                if (n < (qint64(1) << 40)) n = n * 10 + (*p - '0');
+                ++p;
+            }
+            if (p < end && *p == ' ') ++p;
+            if (name == "bin" && !negative) {
+                p += std::min<qint64>(n, end - p);
+            } else if (name == "par" || name == "sect" || name == "page" || name == "row" ||
+                       name == "cell" || name == "nestrow" || name == "nestcell") {
+                if (skipFrom < 0) {
+                    longest = std::max(longest, current);
+                    current = 0;
+                }
+            } else if (name == "u" || name == "line" || name == "tab") {
+                count();
+            }
+        } else if (c != '\r' && c != '\n') {
+            count();
+        }
+    }
+    return std::max(longest, current);
 }
 
 bool readRtf(const QByteArray &data, QTextDocument *doc) {

@@ -32,9 +32,11 @@ bool looksLikeRtf(const QByteArray &data);
 // one, plus any breaks in parts that are not shown.
 qsizetype rtfLineBreakCount(const QByteArray &data);
 
-// The bytes of the longest stretch of data between two paragraph ends (\par, a backslash
-// before a line end, and the section, page, row and cell ends; \line breaks a line within its
-// paragraph), found without reading the document.
+// About the characters of the longest paragraph of the body (paragraphs end at \par, a
+// backslash before a line end, and the section, page, row and cell ends; \line breaks a line
+// within its paragraph), found without reading the document: characters of text, control
+// symbols, \u, \line and \tab count one each; the header's tables, pictures, objects, headers
+// and footers and \* groups count nothing. Never less than the paragraph's length as read.
 qsizetype rtfLongestParagraph(const QByteArray &data);
 
 // Replaces the content of doc with the RTF document in data. Returns false, leaving doc

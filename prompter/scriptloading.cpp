@@ -66,7 +66,7 @@ void checkLineCount(const QString &path, qsizetype lines, qsizetype limit) {
 
 // The rich text control lays a paragraph out at a cost that grows faster than its length: a
 // 4 MB paragraph took seven seconds.
-constexpr qsizetype MaxRichParagraphBytes = 8 * 1024;
+constexpr qsizetype MaxRichParagraphChars = 8192;
 
 // The longest line of text, in characters.
 qsizetype longestLine(QStringView text) {
@@ -80,8 +80,8 @@ qsizetype longestLine(QStringView text) {
     return longest;
 }
 
-// A rich text file is counted by its breaks and measured by its longest paragraph; one that is
-// not RTF reads as text, a paragraph a line.
+// A rich text file is counted by its breaks and measured by its longest paragraph, in
+// characters; one that is not RTF reads as text, a paragraph a line.
 void checkRichScript(const QString &path, const QByteArray &data, qsizetype lineLimit) {
     qsizetype paragraph = 0;
     if (looksLikeRtf(data)) {
@@ -92,9 +92,9 @@ void checkRichScript(const QString &path, const QByteArray &data, qsizetype line
         checkLineCount(path, lineCount(text), lineLimit);
         paragraph = longestLine(text);
     }
-    if (paragraph > MaxRichParagraphBytes)
+    if (paragraph > MaxRichParagraphChars)
         throw Error(lorvane::tr(res::ParagraphTooLong)
-                        .arg(path, QLocale().toString(MaxRichParagraphBytes / 1024)));
+                        .arg(path, QLocale().toString(MaxRichParagraphChars)));
 }
 
 QString upperExtension(const QString &path) {

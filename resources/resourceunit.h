@@ -69,7 +69,7 @@ inline constexpr const char *UnrecognizedFormat = "Unrecognized file format.";
 inline constexpr const char *ScriptTooLong =
     "Cannot open file \"%1\". Scripts of this kind are limited to %2 lines.";
 inline constexpr const char *ParagraphTooLong =
-    "Cannot open file \"%1\". A paragraph of a rich script is limited to %2 KB.";
+    "Cannot open file \"%1\". A paragraph of a rich script is limited to %2 characters.";
 inline constexpr const char *RichFontQuestion =
     "Font sizes for Lorvane format files can only be changed via the quick editor.\r\n\r\n"
     "Do you wish to edit this file now?";

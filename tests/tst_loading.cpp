@@ -218,15 +218,15 @@ void TestLoading::badInput_data() {
     QTest::newRow("too many lines lvs")
         << "lines.lvs" << rtfHead + QByteArray("\\par").repeated(20000) + " x}"
         << "lines" << false;
-    const QByteArray paragraph(8 * 1024 + 1, 'x');
+    const QByteArray paragraph(8192 + 1, 'x');
     QTest::newRow("paragraph too long rtf")
         << "paragraph.rtf" << rtfHead + "a\\par " + paragraph + "\\par b}"
-        << "8 KB" << false;
+        << "8,192 characters" << false;
     QTest::newRow("paragraph of \\line breaks too long lvs")
-        << "paragraph.lvs" << rtfHead + QByteArray("abc\\line ").repeated(2000) + "}"
-        << "8 KB" << false;
+        << "paragraph.lvs" << rtfHead + QByteArray("abc\\line ").repeated(2500) + "}"
+        << "8,192 characters" << false;
     QTest::newRow("line too long, plain rtf")
-        << "plainline.rtf" << QByteArray("x\n") + paragraph << "8 KB" << false;
+        << "plainline.rtf" << QByteArray("x\n") + paragraph << "8,192 characters" << false;
     QTest::newRow("too many lines, plain rtf")
         << "plainlines.rtf" << QByteArray("x\r\n").repeated(60001) << "lines" << false;
 }

@@ -108,6 +108,10 @@ private slots:
     void paragraphSeparatorTakesTheParagraphFormat();
     void notRtf();
     void lineBreakCount();
+    void longestParagraph_data();
+    void longestParagraph();
+    void longestParagraphCounts_data();
+    void longestParagraphCounts();
 };
 
 void TestRtfReader::files_data() {
@@ -350,10 +354,52 @@ void TestRtfReader::lineBreakCount() {
     }
     QCOMPARE(rtfLineBreakCount("{\\rtf1 a\\par\\pard b\\line c\\\nd\\par}"), 4);
     QCOMPARE(rtfLineBreakCount("{\\rtf1 \\\\par \\parx \\'5cpar}"), 0);
-    // Paragraphs are measured from one paragraph end to the next; \line does not end one.
-    QCOMPARE(rtfLongestParagraph("{\\rtf1 a\\par bcdefgh\\line ij\\par k}"), 20);
-    QCOMPARE(rtfLongestParagraph("{\\rtf1 abc\\\nd}"), 10);
-    QCOMPARE(rtfLongestParagraph(""), 0);
+}
+
+// The paragraph limit for rich scripts measures paragraphs without reading the file: never
+// less than the longest paragraph the reader makes of any file we have, header tables and
+// word processors' groups not counted.
+void TestRtfReader::longestParagraph_data() {
+    QTest::addColumn<QString>("path");
+    for (const auto &[name, path] : lorvanetest::rtfFileRows())
+        QTest::newRow(qPrintable(name)) << path;
+}
+
+void TestRtfReader::longestParagraph() {
+    QFETCH(QString, path);
+    if (path.isEmpty()) QSKIP(lorvanetest::corpusMissing());
+    const QByteArray data = readAll(path);
+    QTextDocument doc;
+    if (!readRtf(data, &doc)) QSKIP("not RTF");
+    qsizetype longest = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        longest = std::max(longest, qsizetype(b.length() - 1));
+    const qsizetype measured = rtfLongestParagraph(data);
+    QVERIFY2(measured >= longest, qPrintable(QStringLiteral("%1 < %2").arg(measured).arg(longest)));
+    // Real documents stay far below the limit, whatever their header holds.
+    QVERIFY2(measured < 8192, qPrintable(QString::number(measured)));
+}
+
+void TestRtfReader::longestParagraphCounts_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<qsizetype>("longest");
+    QTest::newRow("\\line within, \\par between")
+        << QByteArray("{\\rtf1 a\\par bcdefgh\\line ij\\par k}") << qsizetype(10);
+    QTest::newRow("backslash before a line end") << QByteArray("{\\rtf1 abc\\\nd}") << qsizetype(3);
+    QTest::newRow("header tables and starred groups")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1;}{\\*\\gen x}ab\\par}")
+        << qsizetype(2);
+    QTest::newRow("escapes and \\u count one")
+        << QByteArray("{\\rtf1 \\'e9\\u8364?\\{\\tab\\par}") << qsizetype(5);
+    QTest::newRow("\\bin data is skipped")
+        << QByteArray("{\\rtf1 {\\bin4 \\par}a\\par}") << qsizetype(1);
+    QTest::newRow("empty") << QByteArray() << qsizetype(0);
+}
+
+void TestRtfReader::longestParagraphCounts() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(qsizetype, longest);
+    QCOMPARE(rtfLongestParagraph(rtf), longest);
 }
 
 QTEST_MAIN(TestRtfReader)
