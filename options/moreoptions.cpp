@@ -10,11 +10,14 @@
 namespace lorvane {
 
 std::span<const MoreOption> moreOptions() {
-    // None yet. An option is one entry of a static table returned here, e.g.
-    //   {"smoothscroll", res::SmoothScrolling,
-    //    [] { return QStringList{tr(res::No), tr(res::Yes)}; },
-    //    settings::SmoothScrollKey, settings::DefaultSmoothScroll},
-    return {};
+    static const MoreOption options[] = {
+        {SmoothScrollOption, res::SmoothScrolling,
+         [] {
+             return QStringList{tr(res::No), tr(res::Yes)};
+         },
+         settings::SmoothScrollKey, settings::DefaultSmoothScroll},
+    };
+    return options;
 }
 
 MoreOptionsArea::MoreOptionsArea(std::span<const MoreOption> options, QWidget *parent)

@@ -26,6 +26,8 @@ struct MoreOption {
 
 // The program's own options, in the order they are shown.
 std::span<const MoreOption> moreOptions();
+// "Smooth scrolling": item 1 (Yes) moves the text on every screen frame between the ticks.
+inline constexpr const char *SmoothScrollOption = "smoothscroll";
 
 class MoreOptionsArea : public QWidget {
     Q_OBJECT

@@ -28,6 +28,9 @@ inline constexpr int DefaultCoarseStep = 1;
 inline constexpr int DefaultTimerInterval = 300;
 inline constexpr int DefaultAllCaps = 0;
 inline constexpr int DefaultPlacement = 0;
+// Options of our own (the options dialog's "More Options"), in the dialog's group.
+inline constexpr const char *SmoothScrollKey = "smoothscroll.ItemIndex";
+inline constexpr int DefaultSmoothScroll = 0; // off: the text moves tick by tick
 
 // A group or key name above as the settings object takes it.
 inline QString key(const char *name) {

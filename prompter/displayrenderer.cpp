@@ -3,6 +3,7 @@
 #include "displayrendererbody.h"
 #include "htmlviewkeys.h"
 #include "linelist.h"
+#include "smoothscroll.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -327,10 +328,13 @@ DisplayRenderer::DisplayRenderer(bool localView, QWidget *parent)
     connect(m_frameTimer, &QTimer::timeout, this, &DisplayRenderer::presentFrame);
 }
 
-int DisplayRenderer::frameInterval() const {
+double DisplayRenderer::frameMs() const {
     const QScreen *s = screen();
-    const qreal rate = s ? s->refreshRate() : 60.0;
-    return std::clamp(int(std::lround(1000.0 / (rate > 1 ? rate : 60.0))), 5, 40);
+    return frameIntervalMs(s ? s->refreshRate() : 0.0);
+}
+
+int DisplayRenderer::frameInterval() const {
+    return std::clamp(int(std::lround(frameMs())), 5, 40);
 }
 
 void DisplayRenderer::requestFrame() {
@@ -389,6 +393,7 @@ void DisplayRenderer::finishLoad(quint64 generation) {
     m_hasPage = true;
     m_band = QPixmap();
     m_offset = 0;
+    m_presentation.reset();
     relayout();
     verticalScrollBar()->setValue(0);
     viewport()->update();
@@ -414,6 +419,7 @@ void DisplayRenderer::relayout() {
     if (!m_hasPage) return;
     const int maxOff = maxOffset();
     m_offset = std::clamp(m_offset, 0, maxOff);
+    if (m_presentation) m_presentation = std::clamp(*m_presentation, 0, maxOff);
     QScrollBar *bar = verticalScrollBar();
     const QSignalBlocker block(bar);
     bar->setRange(0, maxOff);
@@ -435,12 +441,35 @@ void DisplayRenderer::setOffset(int y) {
         const QSignalBlocker block(verticalScrollBar());
         verticalScrollBar()->setValue(y);
     }
-    requestFrame();
+    if (!m_presentation) requestFrame();
     if (QAccessible::isActive()) {
         QAccessibleValueChangeEvent ev(this, m_offset);
         QAccessible::updateAccessibility(&ev);
     }
     emit offsetChanged(m_offset);
+}
+
+void DisplayRenderer::setPresentation(int y) {
+    if (!m_hasPage) return;
+    y = std::clamp(y, 0, maxOffset());
+    const bool moves = y != presentedOffset();
+    m_presentation = y;
+    if (moves) presentFrame();
+}
+
+void DisplayRenderer::clearPresentation() {
+    if (!m_presentation) return;
+    const bool moves = *m_presentation != m_offset;
+    m_presentation.reset();
+    if (moves) requestFrame();
+}
+
+int DisplayRenderer::presentedOffset() const {
+    return m_hasPage ? m_presentation.value_or(m_offset) : -1;
+}
+
+int DisplayRenderer::lineHeight() const {
+    return QFontMetrics(m_page.font).lineSpacing();
 }
 
 void DisplayRenderer::ScrollHome() {
@@ -468,7 +497,7 @@ QString DisplayRenderer::plainText() const {
 
 QTransform DisplayRenderer::documentToViewport() const {
     const qreal w = viewport()->width();
-    const qreal y = std::max(0, m_offset);
+    const qreal y = std::max(0, presentedOffset());
     // A turned page is the whole page point-reflected: at the largest offset its first line
     // stands upside down at the bottom of the viewport.
     const qreal extent = std::max(documentHeight(), viewport()->height());

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -71,7 +72,20 @@ public:
     bool isTurned() const { return m_page.turn; }
     QTextDocument *document() const { return m_doc; }
     QString plainText() const;
-    // Maps a point of the document to the viewport as it is painted at the current offset.
+    // Smooth scrolling: while a presentation is set, the view paints that offset (held within
+    // the page) in place of its own, and changes of its own offset paint nothing; the presenter
+    // paints every frame. Clearing it shows the view's own offset again at once. A new page
+    // clears it.
+    void setPresentation(int y);
+    void clearPresentation();
+    bool hasPresentation() const { return m_presentation.has_value(); }
+    // The offset painted: the presentation, else the view's own; -1 without a page.
+    int presentedOffset() const;
+    // The height of a line of the page's font.
+    int lineHeight() const;
+    // One frame of the screen the view is on.
+    double frameMs() const;
+    // Maps a point of the document to the viewport as it is painted at the presented offset.
     QTransform documentToViewport() const;
     // A copy of the page for paper: text in the display's own colour turns black.
     std::unique_ptr<QTextDocument> printDocument() const;
@@ -113,6 +127,7 @@ private:
     bool m_loading = false;
     bool m_hasPage = false;
     int m_offset = -1;
+    std::optional<int> m_presentation;
     QElapsedTimer m_lastFrame;
     QPixmap m_band; // rows m_bandTop.. of the laid-out page, drawn once
     int m_bandTop = 0;

@@ -21,11 +21,14 @@ void ScrollTimer::start() {
     m_sinceTick.start();
     m_catchingUp = false;
     m_timer.start(m_interval, Qt::PreciseTimer, this);
+    emit activeChanged(true);
 }
 
 void ScrollTimer::stop() {
+    const bool was = isActive();
     m_timer.stop();
     m_catchingUp = false;
+    if (was) emit activeChanged(false);
 }
 
 void ScrollTimer::timerEvent(QTimerEvent *event) {

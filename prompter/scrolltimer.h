@@ -22,9 +22,13 @@ public:
     // Starts a stopped timer; a running one keeps its phase.
     void start();
     void stop();
+    // Time since the last tick, or since the start (for what the displays show between ticks).
+    double sinceTickMs() const { return m_sinceTick.nsecsElapsed() / 1e6; }
 
 signals:
     void timeout();
+    // The timer started or stopped.
+    void activeChanged(bool active);
 
 protected:
     void timerEvent(QTimerEvent *event) override;

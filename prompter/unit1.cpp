@@ -11,6 +11,7 @@
 #include "richtext.h"
 #include "rtftohtml.h"
 #include "settingskeys.h"
+#include "smoothpresenter.h"
 #include "unit3.h"
 #include "unit4.h"
 
@@ -45,6 +46,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
     Timer1 = new ScrollTimer(this);
     Timer1->setInterval(settings::DefaultTimerInterval);
     connect(Timer1, &ScrollTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+    // After the tick's own connection: the presenter looks at what the tick left.
+    smooth = new SmoothPresenter(this);
     mousedowntimer = new QTimer(this);
     mousedowntimer->setInterval(500);
     connect(mousedowntimer, &QTimer::timeout, this, &TForm1::mousedowntimerTimer);

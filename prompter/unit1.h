@@ -30,6 +30,7 @@ class HtmlView;
 class ImageButton;
 class Panel;
 class QuickEditor;
+class SmoothPresenter;
 class RichText;
 class TJvRichEditToHtml;
 } // namespace lorvane
@@ -73,6 +74,8 @@ public:
     QStringList footer; // the 9 lines after the font rules
 
     lorvane::ScrollTimer *Timer1 = nullptr;
+    // Smooth scrolling between the ticks, when the option is on.
+    lorvane::SmoothPresenter *smooth = nullptr;
     QTimer *mousedowntimer = nullptr;
     QFont FontDialog1; // the display font
     QMenu *JvPopupMenu1 = nullptr;

@@ -98,6 +98,7 @@ inline constexpr const char *Cancel = "Cancel";
 inline constexpr const char *QueueFilesName = "Lorvane Scripts";
 inline constexpr const char *NothingToSave = "Nothing to save.";
 inline constexpr const char *MoreOptions = "More Options";
+inline constexpr const char *SmoothScrolling = "Smooth scrolling";
 
 // Quick editor
 inline constexpr const char *EdFile = "&File";
