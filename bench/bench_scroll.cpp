@@ -16,7 +16,6 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QUrl>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -35,23 +34,6 @@ struct RunFigures {
     int displayPaints = 0; // paints of the local display's viewport
     int labelPaints = 0;   // paints of the remaining-time field
     TreeMemory memory;
-};
-
-// Counts the paint events of the widgets it watches.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget *w) : watched_(w) { w->installEventFilter(this); }
-    ~PaintCounter() override { watched_->removeEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    QWidget *watched_;
 };
 
 void printRun(const char *what, const RunFigures &r, int step) {
@@ -211,26 +193,10 @@ int main(int argc, char **argv) {
 
     // 4: the reference in a web engine view of the same size.
     QTemporaryDir pageDir;
-    const QString pagePath = pageDir.filePath(QStringLiteral("page.html"));
-    {
-        QFile page(pagePath);
-        if (!page.open(QIODevice::WriteOnly)) return 1;
-        page.write(globals().pagelines.join(QStringLiteral("\r\n")).toUtf8());
-    }
     QWebEngineView ref;
-    ref.resize(f->wb1->size());
-    ref.move(f->geometry().bottomLeft() + QPoint(0, 30));
-    ref.show();
-    bool loaded = false;
-    QObject::connect(&ref, &QWebEngineView::loadFinished, &ref, [&](bool ok) { loaded = ok; });
-    ref.load(QUrl::fromLocalFile(pagePath));
-    runUntil([&] { return loaded; }, 30000);
-    int extent = -1;
-    ref.page()->runJavaScript(
-        QStringLiteral("document.documentElement.scrollHeight - window.innerHeight"),
-        [&](const QVariant &v) { extent = v.toInt(); });
-    runUntil([&] { return extent >= 0; }, 10000);
-    runFor(2000);
+    const int extent =
+        showReferencePage(ref, pageDir, f->wb1->size(), f->geometry().bottomLeft() + QPoint(0, 30));
+    if (extent < 0) return 1;
     std::printf("\nreference: the same page in a QWebEngineView %dx%d (extent %d px), "
                 "scrolled with window.scrollTo, 10 s each (process tree):\n",
                 ref.width(), ref.height(), extent);

@@ -1,5 +1,6 @@
 // Smooth scrolling with the real prompter window, its local display 1920 x 250 and a
-// 1,000-line script: for speeds 10, 100 and 200 at steps 1 and 2, with the option off and on,
+// 1,000-line script: for speeds 10, 100 and 200 at steps 1 and 2 (and speed 290 at step 10,
+// which moves the text in every frame), with the option off and on,
 // 1. frames presented per second: paints of the local display, and (option on) the frames the
 //    presenter hands to the displays;
 // 2. the spread of the displacement from one screen frame to the next (standard deviation over
@@ -20,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QUrl>
 #include <QWebEngineView>
 
 #include <cmath>
@@ -44,22 +44,6 @@ struct Run {
     double spread = 0;          // standard deviation / mean of the per-frame displacement
     double inBounds = 0;        // share of frames moving floor or ceiling of the rate
     double rate = 0;            // pixels per screen frame
-};
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget *w) : watched_(w) { w->installEventFilter(this); }
-    ~PaintCounter() override { watched_->removeEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    QWidget *watched_;
 };
 
 void displacementFigures(const std::vector<int> &offsets, Run &r) {
@@ -187,41 +171,26 @@ int main(int argc, char **argv) {
     std::printf("\n%5s %4s %6s %8s %8s %9s %8s %7s %9s %7s\n", "speed", "step", "smooth",
                 "px/frame", "paints/s", "frames/s", "spread", "floor/ceil", "CPU %", "");
     std::vector<Run> onRuns;
-    for (const int speed : {10, 100, 200}) {
-        for (const int step : {1, 2}) {
-            for (const bool smooth : {false, true}) {
-                const Run r = scrollPrompter(prog, speed, step, smooth);
-                std::printf("%5d %4d %6s %8.3f %8.1f %9s %8.2f %9.1f %% %7.1f\n", speed, step,
-                            smooth ? "on" : "off", r.rate, r.paintsPerSecond,
-                            smooth ? qPrintable(QString::number(r.framesPerSecond, 'f', 1)) : "-",
-                            r.spread, r.inBounds * 100, r.cpuPercent);
-                if (smooth) onRuns.push_back(r);
-            }
+    // The speeds of the issue, and one that moves the text in every frame (15 px a frame).
+    const std::pair<int, int> runs[] = {{10, 1},  {10, 2},  {100, 1}, {100, 2},
+                                        {200, 1}, {200, 2}, {290, 10}};
+    for (const auto &[speed, step] : runs) {
+        for (const bool smooth : {false, true}) {
+            const Run r = scrollPrompter(prog, speed, step, smooth);
+            std::printf("%5d %4d %6s %8.3f %8.1f %9s %8.2f %9.1f %% %7.1f\n", speed, step,
+                        smooth ? "on" : "off", r.rate, r.paintsPerSecond,
+                        smooth ? qPrintable(QString::number(r.framesPerSecond, 'f', 1)) : "-",
+                        r.spread, r.inBounds * 100, r.cpuPercent);
+            if (smooth) onRuns.push_back(r);
         }
     }
 
     // The reference in a web engine view of the same size.
     QTemporaryDir pageDir;
-    const QString pagePath = pageDir.filePath(QStringLiteral("page.html"));
-    {
-        QFile page(pagePath);
-        if (!page.open(QIODevice::WriteOnly)) return 1;
-        page.write(globals().pagelines.join(QStringLiteral("\r\n")).toUtf8());
-    }
     QWebEngineView ref;
-    ref.resize(f->wb1->size());
-    ref.move(0, f->frameGeometry().bottom() + 30);
-    ref.show();
-    bool loaded = false;
-    QObject::connect(&ref, &QWebEngineView::loadFinished, &ref, [&](bool ok) { loaded = ok; });
-    ref.load(QUrl::fromLocalFile(pagePath));
-    runUntil([&] { return loaded; }, 30000);
-    int extent = -1;
-    ref.page()->runJavaScript(
-        QStringLiteral("document.documentElement.scrollHeight - window.innerHeight"),
-        [&](const QVariant &v) { extent = v.toInt(); });
-    runUntil([&] { return extent >= 0; }, 10000);
-    runFor(2000);
+    const int extent = showReferencePage(ref, pageDir, f->wb1->size(),
+                                         QPoint(0, f->frameGeometry().bottom() + 30));
+    if (extent < 0) return 1;
     std::printf("\nreference: QWebEngineView %dx%d (extent %d px) scrolling itself every "
                 "animation frame at the same rate:\n",
                 ref.width(), ref.height(), extent);

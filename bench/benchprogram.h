@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QWebEngineView>
 
 #include <functional>
 #include <memory>
@@ -104,6 +106,50 @@ struct BenchProgram : BenchSetup, lorvane::ProgramWindows {
         return static_cast<lorvane::BrowserView *>(form3->wb1)->renderer()->maxOffset();
     }
 };
+
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *w) : watched_(w) { w->installEventFilter(this); }
+    ~PaintCounter() override { watched_->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QWidget *watched_;
+};
+
+// The reference runs' view: the prompter's current page (pagelines, written into dir) in a
+// plain web engine view of the local display's size, shown at topLeft. Returns the page's
+// scroll extent once it is loaded and has settled, -1 when it did not load.
+inline int showReferencePage(QWebEngineView &view, const QTemporaryDir &dir, const QSize &size,
+                             const QPoint &topLeft) {
+    const QString pagePath = dir.filePath(QStringLiteral("page.html"));
+    {
+        QFile page(pagePath);
+        if (!page.open(QIODevice::WriteOnly)) return -1;
+        page.write(lorvane::globals().pagelines.join(QStringLiteral("\r\n")).toUtf8());
+    }
+    view.resize(size);
+    view.move(topLeft);
+    view.show();
+    bool loaded = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, &view, [&](bool ok) { loaded = ok; });
+    view.load(QUrl::fromLocalFile(pagePath));
+    if (!runUntil([&] { return loaded; }, 30000)) return -1;
+    int extent = -1;
+    view.page()->runJavaScript(
+        QStringLiteral("document.documentElement.scrollHeight - window.innerHeight"),
+        [&](const QVariant &v) { extent = v.toInt(); });
+    runUntil([&] { return extent >= 0; }, 10000);
+    runFor(2000);
+    return extent;
+}
 
 // Settings in a folder of the benchmark's own and the web engine's environment; call before
 // the application object exists.

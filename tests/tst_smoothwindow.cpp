@@ -50,7 +50,9 @@ void runFor(int ms) {
     QVERIFY(spy.wait(ms + 5000));
 }
 
-bool openScript(Program &p, const QTemporaryDir &dir) {
+// Opens a script of 400 lines and turns the option on or leaves it as it is.
+bool openScript(Program &p, const QTemporaryDir &dir, bool smooth = true) {
+    if (smooth) smoothOption(p)->setItemIndex(1);
     p.form1->openScript(lorvanetest::writeTextScript(dir.path(), 400, "Smooth line"));
     return p.waitLocal() && QTest::qWaitFor([] { return globals().docextent > 0; }, 10000);
 }
@@ -87,7 +89,6 @@ void TestSmoothWindow::localFrames() {
     Program p;
     TForm1 *f = p.form1.get();
     QVERIFY(openScript(p, dir));
-    smoothOption(p)->setItemIndex(1);
     DisplayRenderer *view = renderer(f->wb1);
     QList<Frame> frames;
     QList<Tick> ticks;
@@ -159,7 +160,6 @@ void TestSmoothWindow::remoteFrames() {
     if (rotate) QTest::mouseClick(f->Image14, Qt::RightButton);
     QVERIFY(openScript(p, dir));
     QVERIFY(QTest::qWaitFor([&] { return p.form3->wb1->IsLoaded(); }, 10000));
-    smoothOption(p)->setItemIndex(1);
     DisplayRenderer *remoteView = renderer(p.form3->wb1);
     const int extent = globals().docextent;
     const int remoteMax = remoteView->maxOffset();
@@ -190,7 +190,6 @@ void TestSmoothWindow::pauseAndReverseShowTheEngine() {
     Program p;
     TForm1 *f = p.form1.get();
     QVERIFY(openScript(p, dir));
-    smoothOption(p)->setItemIndex(1);
     DisplayRenderer *view = renderer(f->wb1);
     f->speedmod->setValue(10);
     f->slidera->setValue(100);
@@ -217,7 +216,7 @@ void TestSmoothWindow::optionKept() {
         Program p;
         QCOMPARE(smoothOption(p)->itemIndex(), 0);
         QVERIFY(!SmoothPresenter::optionOn());
-        QVERIFY(openScript(p, dir));
+        QVERIFY(openScript(p, dir, false));
         p.form1->slidera->setValue(200);
         QSignalSpy frames(p.form1->smooth, &SmoothPresenter::framePresented);
         QVERIFY(!frames.wait(300));
