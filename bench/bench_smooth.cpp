@@ -73,6 +73,7 @@ Run scrollPrompter(BenchProgram &prog, int speed, int step, bool smooth) {
     r.step = step;
     r.rate = step * view->frameMs() / (301 - speed);
     f->speedmod->setValue(step);
+    f->slidera->setValue(0); // the window may stand paused at the speed about to be set
     f->wb1->ScrollHome();
     runFor(300);
     std::vector<int> offsets;
