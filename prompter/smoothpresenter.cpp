@@ -85,9 +85,14 @@ void SmoothPresenter::frame() {
     state.direction = g.scrollforward != m_prompter->localRotated() ? 1 : -1;
     state.intervalMs = m_prompter->Timer1->interval();
     state.maxOffset = local->maxOffset();
+    // The frame shows the instant it was booked for, not the moment the timer's whole
+    // milliseconds let it run: evenly spaced instants give evenly spaced positions. A frame
+    // late by more than a frame shows its own moment.
     const double now = m_clock.nsecsElapsed() / 1e6;
-    const int shown = m_presentation.frame(state, m_prompter->Timer1->sinceTickMs(), now, m_frameMs,
-                                           local->lineHeight());
+    const double booked = m_frame * m_frameMs;
+    const double at = now - booked < m_frameMs ? std::min(now, booked) : now;
+    const double sinceTick = std::max(0.0, m_prompter->Timer1->sinceTickMs() - (now - at));
+    const int shown = m_presentation.frame(state, sinceTick, at, m_frameMs, local->lineHeight());
     local->setPresentation(shown);
 
     int remoteShown = -1;
