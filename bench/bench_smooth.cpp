@@ -172,7 +172,7 @@ int main(int argc, char **argv) {
     std::printf("\n%5s %4s %6s %8s %8s %9s %8s %7s %9s %7s\n", "speed", "step", "smooth",
                 "px/frame", "paints/s", "frames/s", "spread", "floor/ceil", "CPU %", "");
     std::vector<Run> onRuns;
-    // The speeds of the issue, and one that moves the text in every frame (15 px a frame).
+    // Speeds 10 to 200, and one that moves the text in every frame (15 px a frame).
     const std::pair<int, int> runs[] = {{10, 1},  {10, 2},  {100, 1}, {100, 2},
                                         {200, 1}, {200, 2}, {290, 10}};
     for (const auto &[speed, step] : runs) {

@@ -172,9 +172,15 @@ void TestOptions::layoutAndIcons() {
     }
     QCOMPARE(d->okButton->text(), QStringLiteral("Ok"));
     QCOMPARE(d->cancelButton->text(), QStringLiteral("Cancel"));
-    // With no options of our own the designed layout is all there is.
-    QVERIFY(!d->moreButton->isVisibleTo(d));
+    // The options of our own wait folded below the designed layout: smooth scrolling, off.
+    QVERIFY(d->moreButton->isVisibleTo(d));
     QVERIFY(!d->moreArea->isVisibleTo(d));
+    QCOMPARE(d->moreButton->text(), QStringLiteral("More Options"));
+    RadioGroup *smooth = d->moreArea->group(SmoothScrollOption);
+    QVERIFY(smooth);
+    QCOMPARE((QStringList{smooth->title(), smooth->button(0)->text(), smooth->button(1)->text()}),
+             (QStringList{"Smooth scrolling", "No", "Yes"}));
+    QCOMPARE(smooth->itemIndex(), 0);
 
     // Each command icon is white, green while the pointer is on it, white again after.
     QLabel *icons[] = {d->Image3, d->Image2, d->Image5, d->Image4};
