@@ -199,19 +199,10 @@ void printCost(const char *what, const TimedRun &r) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir config;
-    prepareProcess(config);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    lorvane::Application app(argc, argv);
-    nameApplication();
-    std::printf("load average at start: %s\n", loadAverage().constData());
-
+    BenchApplication app(argc, argv);
     BenchProgram prog;
     QTemporaryDir scripts;
-    if (!prog.openScript(scripts, 1000)) {
-        std::printf("the script page did not load\n");
-        return 1;
-    }
+    if (!prog.openScript(scripts, 1000)) return 1;
     TForm1 *f = prog.form1.get();
     const long unlimited = 1L << 30;
 

@@ -148,19 +148,10 @@ RunFigures scrollReference(QWebEngineView &view, int extent, int interval, int s
 } // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir config;
-    prepareProcess(config);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    lorvane::Application app(argc, argv);
-    nameApplication();
-    std::printf("load average at start: %s\n", loadAverage().constData());
-
+    BenchApplication app(argc, argv);
     BenchProgram prog;
     QTemporaryDir scripts;
-    if (!prog.openScript(scripts, 1000)) {
-        std::printf("the script page did not load\n");
-        return 1;
-    }
+    if (!prog.openScript(scripts, 1000)) return 1;
     TForm1 *f = prog.form1.get();
     std::printf("1,000-line script, local display %dx%d, page extent %d px\n", f->wb1->width(),
                 f->wb1->height(), globals().docextent);

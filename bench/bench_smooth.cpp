@@ -145,19 +145,10 @@ Run scrollReference(QWebEngineView &view, double pxPerMs, int extent) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir config;
-    prepareProcess(config);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    lorvane::Application app(argc, argv);
-    nameApplication();
-    std::printf("load average at start: %s\n", loadAverage().constData());
-
+    BenchApplication app(argc, argv);
     BenchProgram prog;
     QTemporaryDir scripts;
-    if (!prog.openScript(scripts, 1000)) {
-        std::printf("the script page did not load\n");
-        return 1;
-    }
+    if (!prog.openScript(scripts, 1000)) return 1;
     TForm1 *f = prog.form1.get();
     // The local display 1920 x 250: the window grows by what the display lacks.
     f->resize(f->width() + 1920 - f->wb1->width(), f->height() + 250 - f->wb1->height());

@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -79,7 +80,8 @@ struct BenchProgram : BenchSetup, lorvane::ProgramWindows {
     }
 
     // Writes a script of the given number of lines to dir and opens it; returns once the
-    // local page is complete (and the remote one, when the remote display is shown).
+    // local page is complete (and the remote one, when the remote display is shown). Says so
+    // when a page did not load.
     bool openScript(const QTemporaryDir &dir, int lines) {
         const QString path = dir.filePath(QStringLiteral("script.txt"));
         QFile f(path);
@@ -91,7 +93,9 @@ struct BenchProgram : BenchSetup, lorvane::ProgramWindows {
                         .toUtf8());
         f.close();
         form1->openScript(path);
-        return waitPages();
+        if (waitPages()) return true;
+        std::printf("the script page did not load\n");
+        return false;
     }
 
     bool waitPages() {
@@ -167,5 +171,23 @@ inline void nameApplication() {
 inline QByteArray loadAverage() {
     return readProcFile(QStringLiteral("/proc/loadavg")).split(' ').mid(0, 3).join(' ');
 }
+
+// What must hold before the application object exists (see prepareProcess); the web engine
+// views of the reference runs share their GL contexts.
+struct ProcessSetup {
+    QTemporaryDir config;
+    ProcessSetup() {
+        prepareProcess(config);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
+};
+
+// The scroll benchmarks' application: set up, named as the program, the load average printed.
+struct BenchApplication : ProcessSetup, lorvane::Application {
+    BenchApplication(int &argc, char **argv) : lorvane::Application(argc, argv) {
+        nameApplication();
+        std::printf("load average at start: %s\n", loadAverage().constData());
+    }
+};
 
 } // namespace lorvanebench
