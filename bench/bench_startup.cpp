@@ -91,7 +91,8 @@ void measureIdleProgram(const QString &program) {
     proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    proc.start(program, {});
+    // A copy of its own: a running Lorvane of the user's would otherwise take the start over.
+    proc.start(program, {QStringLiteral("--new-instance")});
     if (!proc.waitForStarted(5000)) {
         std::printf("idle memory: %s did not start\n", qPrintable(program));
         return;

@@ -289,13 +289,23 @@ void TForm4::saveSettings() const {
     auto s = settings::open();
     s->beginGroup(settings::key(settings::Form4Group));
     s->setValue(settings::key(settings::AllCapsKey), allcaps->itemIndex());
-    s->setValue(settings::key(settings::PlacementKey), mainformlocation->itemIndex());
+    s->setValue(settings::key(settings::PlacementKey),
+                storedPlacement_.value_or(mainformlocation->itemIndex()));
     moreArea->save(*s);
     s->setValue(settings::key(settings::WindowStateKey), int(windowState()));
     settings::writeRect(*s, settings::GeometryKey, isMaximized() ? normalGeometry() : geometry());
 }
 
+void TForm4::setBottomForThisRun() {
+    if (!storedPlacement_) storedPlacement_ = mainformlocation->itemIndex();
+    mainformlocation->setItemIndex(1);
+}
+
 void TForm4::done(int result) {
+    // A placement the operator chooses is kept.
+    if (result == QDialog::Accepted && remembered_ &&
+        mainformlocation->itemIndex() != remembered_->placement)
+        storedPlacement_.reset();
     // Cancel and the close box put the remembered choices back before they are written.
     if (result != QDialog::Accepted && remembered_) setChoices(*remembered_);
     QDialog::done(result);

@@ -80,6 +80,10 @@ public:
     // settings are written.
     int showModal(const lorvane::OptionChoices &before);
 
+    // The strip at the bottom for this run only: the kept placement stays as stored unless
+    // the operator chooses another placement in the dialog.
+    void setBottomForThisRun();
+
     // Kept settings (placement, capitalisation, our own options, window state and geometry).
     void restoreSettings();
     void saveSettings() const;
@@ -93,6 +97,7 @@ private:
     void toggleMore(bool open);
 
     std::optional<lorvane::OptionChoices> remembered_;
+    std::optional<int> storedPlacement_; // while the placement is this run's own
     bool closedOnce_ = false;
     bool shownOnce_ = false;
 };

@@ -44,6 +44,25 @@ void TForm1::prevscript() {
     loadQueueEntry();
 }
 
+void TForm1::openQueue(const QStringList &entries) {
+    auto &g = globals();
+    TForm4 *options = g.Form4;
+    if (!options) return;
+    options->setEntries(entries);
+    g.queuepos = 0;
+    // As after Ok in the options dialog: the display is paused and has the keyboard
+    // before a failed load is reported.
+    std::exception_ptr loadError;
+    try {
+        loadQueueEntry();
+    } catch (...) {
+        loadError = std::current_exception();
+    }
+    dopause();
+    wb1->SetFocus();
+    if (loadError) std::rethrow_exception(loadError);
+}
+
 void TForm1::Options2Click() {
     auto &g = globals();
     TForm4 *options = g.Form4;

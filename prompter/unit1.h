@@ -135,6 +135,9 @@ public:
     bool loadScriptByKind(const QString &path, bool resetFontForText);
     // Dialog-free part of the open command, for the queue and for tests.
     void openScript(const QString &path);
+    // Replaces the queue and loads its first entry (when there is one), as Ok in the options
+    // dialog does. Throws lorvane::Error when the entry cannot be read.
+    void openQueue(const QStringList &entries);
     // The step each tick moves, the coarse slider's position.
     int coarseStep() const;
     // Whether a display is rotated by the current mode and target.

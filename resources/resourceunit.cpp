@@ -5,8 +5,12 @@
 #include <clocale>
 #include <cstring>
 #include <libintl.h>
+#include <string_view>
 
 namespace lorvane {
+
+// The version number is defined once; the status line's text shows the same one.
+static_assert(std::string_view(res::VersionText).ends_with(res::VersionNumber));
 
 namespace {
 constexpr const char *kDomain = "lorvane";

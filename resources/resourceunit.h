@@ -172,6 +172,28 @@ inline constexpr const char *AboutLatest = "The latest version of Lorvane can be
 inline constexpr const char *AboutVersion = "v2.1.0";
 inline constexpr const char *AboutNotice =
     "Lorvane teleprompter, by the Lorvane developers.\nProvided as is, without any warranty.";
+// Command line and the hand-over to a running copy
+inline constexpr const char *CliUsage = "Usage: lorvane [options] [FILE...]";
+inline constexpr const char *CliPurpose =
+    "Opens scripts (.txt, .rtf, .lvs) in the teleprompter; several files or a queue (.lvq) "
+    "become the queue.\nWith a copy already running, the files open in that copy.";
+inline constexpr const char *CliHelpOption = "Show this help and exit.";
+inline constexpr const char *CliVersionOption = "Show the version and exit.";
+inline constexpr const char *CliRemoteOption = "Show the remote display from the start.";
+inline constexpr const char *CliBottomOption =
+    "Place the prompter at the bottom of the screen for this run.";
+inline constexpr const char *CliNewInstanceOption =
+    "Start a copy of its own, even when one is running.";
+inline constexpr const char *CliTryHelp = "Try \"lorvane --help\" for the options.";
+inline constexpr const char *CliUnknownOption = "unknown option \"%1\"";
+inline constexpr const char *CliNoSuchFile = "file not found: \"%1\"";
+inline constexpr const char *CliFolderGiven = "\"%1\" is a folder, not a file";
+inline constexpr const char *InstanceNoAnswer =
+    "The running Lorvane did not take the files (it does not answer).";
+inline constexpr const char *InstanceSocketTaken =
+    "\"%1\" is in the way and is not a Lorvane socket of this user; this copy runs on its own.";
+inline constexpr const char *InstanceSocketFailed =
+    "Cannot listen at \"%1\" (%2); this copy runs on its own.";
 // Print header and footer: &w page title, &u page address, &d date, &p page, &P page count,
 // &b separates the left, centred and right parts.
 inline constexpr const char *PrintHeader = "&w&bPage &p of &P";

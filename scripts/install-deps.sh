@@ -13,6 +13,8 @@ packages=(
   clang-format-14
   libxcb1-dev libxcb-xtest0-dev x11-xkb-utils openbox
   pandoc
+  desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
+  dpkg-dev file lintian
 )
 
 missing=()
