@@ -55,8 +55,8 @@ QString versionLine() {
 
 StartRequest parseCommandLine(const QStringList &arguments, const QString &workingDir) {
     QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption remote(QStringLiteral("remote-display"));
     const QCommandLineOption bottom(QStringLiteral("bottom"));
     const QCommandLineOption newInstance(QStringLiteral("new-instance"));

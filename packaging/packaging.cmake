@@ -3,7 +3,8 @@
 # run time (the X11 platform, SVG icons) are named here, as no library link shows them.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
-set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz)
+# The version has no Debian revision: a native package, whose changelog is changelog.gz.
+set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 # Compressed without a name or time stamp inside, so the package is the same on every build.
 add_custom_command(OUTPUT ${changelog}
   COMMAND gzip -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/changelog > ${changelog}
@@ -17,10 +18,11 @@ set(CPACK_PACKAGE_VENDOR "The Lorvane developers")
 set(CPACK_PACKAGE_CONTACT "The Lorvane developers <developers@lorvane.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop teleprompter")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Lorvane shows a script (plain text, RTF or its own rich script format) as large text\n"
-    "that scrolls at a speed changed live, for a speaker reading from a screen or from the\n"
-    "glass of a camera rig. It mirrors and turns the text per display, drives a second\n"
-    "remote display in step, and steps through a queue of scripts during a show.")
+    "Lorvane shows a script (plain text, RTF or its own rich script format)\n"
+    "as large text that scrolls at a speed changed live, for a speaker reading\n"
+    "from a screen or from the glass of a camera rig. It mirrors and turns the\n"
+    "text per display, drives a second remote display in step, and steps\n"
+    "through a queue of scripts during a show.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -204,6 +204,7 @@ void TestCommandLine::socketAtStart() {
     QFETCH(QString, before);
     QFETCH(int, result);
     const QString path = dir_.filePath("lorvane.socket");
+    QFile::remove(path);
     QLocalServer live;
     if (before == "stale" || before == "foreign") QVERIFY(makeStaleSocket(path));
     if (before == "foreign") {

@@ -83,7 +83,7 @@ void TestDesktopFiles::installed_data() {
     QTest::newRow("file types") << "share/mime/packages/lorvane.xml" << false;
     QTest::newRow("metadata") << "share/metainfo/example.lorvane.Lorvane.metainfo.xml" << false;
     QTest::newRow("copyright") << "share/doc/lorvane/copyright" << false;
-    QTest::newRow("changelog") << "share/doc/lorvane/changelog.Debian.gz" << false;
+    QTest::newRow("changelog") << "share/doc/lorvane/changelog.gz" << false;
 }
 
 void TestDesktopFiles::installed() {

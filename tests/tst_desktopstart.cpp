@@ -4,12 +4,14 @@
 #include "commandline.h"
 #include "desktopstart.h"
 #include "program.h"
+#include "radiogroup.h"
 #include "singleinstance.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -173,10 +175,10 @@ void TestDesktopStart::refusedCommandLine() {
     QFETCH(QString, out);
     QFETCH(QString, err);
     file("a.txt");
-    // A file whose name is not UTF-8 exists, but no Qt path names it.
-    if (std::FILE *raw =
-            std::fopen((QFile::encodeName(dir_.path()) + "/\xff.txt").constData(), "w"))
-        std::fclose(raw);
+    // A file whose name is not UTF-8 exists, but no Qt path names it (so it goes by hand).
+    const QByteArray rawName = QFile::encodeName(dir_.path()) + "/\xff.txt";
+    if (std::FILE *raw = std::fopen(rawName.constData(), "w")) std::fclose(raw);
+    const auto removeRaw = qScopeGuard([&rawName] { std::remove(rawName.constData()); });
     QProcess run;
     run.setProcessEnvironment(environmentWithRuntime(dir_.path()));
     run.setWorkingDirectory(dir_.path());
