@@ -1,6 +1,7 @@
-# The Debian package: `cpack -G DEB` in the build folder makes lorvane_VERSION_ARCH.deb. Its
-# library dependencies are computed by dpkg-shlibdeps; the Qt plugins the program loads at
-# run time (the X11 platform, SVG icons) are named here, as no library link shows them.
+# The manual page, and the Debian package: `cpack -G DEB` in the build folder makes
+# lorvane_VERSION_ARCH.deb. Its library dependencies are computed by dpkg-shlibdeps; the Qt
+# plugins the program loads at run time (the X11 platform, SVG icons) are named here, as no
+# library link shows them.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
 # The version has no Debian revision: a native package, whose changelog is changelog.gz.
@@ -11,6 +12,12 @@ add_custom_command(OUTPUT ${changelog}
   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog VERBATIM)
 add_custom_target(lorvane_changelog ALL DEPENDS ${changelog})
 install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(manpage ${CMAKE_CURRENT_BINARY_DIR}/lorvane.1.gz)
+add_custom_command(OUTPUT ${manpage}
+  COMMAND gzip -9 -n -c ${CMAKE_CURRENT_LIST_DIR}/lorvane.1 > ${manpage}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/lorvane.1 VERBATIM)
+add_custom_target(lorvane_manpage ALL DEPENDS ${manpage})
+install(FILES ${manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lorvane)

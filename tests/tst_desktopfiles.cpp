@@ -84,6 +84,7 @@ void TestDesktopFiles::installed_data() {
     QTest::newRow("metadata") << "share/metainfo/example.lorvane.Lorvane.metainfo.xml" << false;
     QTest::newRow("copyright") << "share/doc/lorvane/copyright" << false;
     QTest::newRow("changelog") << "share/doc/lorvane/changelog.gz" << false;
+    QTest::newRow("manual page") << "share/man/man1/lorvane.1.gz" << false;
 }
 
 void TestDesktopFiles::installed() {

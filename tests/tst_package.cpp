@@ -96,7 +96,7 @@ void TestPackage::contents() {
           "./usr/share/icons/hicolor/scalable/mimetypes/application-x-lorvane-script.svg",
           "./usr/share/icons/hicolor/scalable/mimetypes/application-x-lorvane-queue.svg",
           "./usr/share/locale/de/LC_MESSAGES/lorvane.mo", "./usr/share/doc/lorvane/copyright",
-          "./usr/share/doc/lorvane/changelog.gz"})
+          "./usr/share/doc/lorvane/changelog.gz", "./usr/share/man/man1/lorvane.1.gz"})
         QVERIFY2(files.contains(QString::fromLatin1(expected)), expected);
     // Nothing of the build tree's tests or benchmarks, nothing outside /usr.
     for (const QString &f : files) {
