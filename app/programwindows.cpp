@@ -1,6 +1,8 @@
 #include "programwindows.h"
 
 #include "globals.h"
+#include "promptercommands.h"
+#include "remotecontrolgroup.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -29,9 +31,13 @@ ProgramWindows::ProgramWindows() {
     form3 = std::make_unique<TForm3>();
     form4 = std::make_unique<TForm4>();
     about = std::make_unique<Taboutform>();
+    remote = std::make_unique<control::RemoteControl>(control::prompterCommands(*form1));
+    form4->addOwnSection(new control::RemoteControlGroup(*remote, form4.get()));
+    remote->apply(control::RemoteSettings::load());
 }
 
 ProgramWindows::~ProgramWindows() {
+    remote.reset(); // no command may reach a window that is going
     about.reset();
     form4.reset();
     form3.reset();

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "remotecontrol.h"
+
 class TForm1;
 class TForm2;
 class TForm3;
@@ -29,6 +31,8 @@ struct ProgramWindows {
     std::unique_ptr<TForm3> form3;
     std::unique_ptr<TForm4> form4;
     std::unique_ptr<Taboutform> about;
+    // Started as the settings say; its group sits in the options dialog.
+    std::unique_ptr<control::RemoteControl> remote;
 };
 
 } // namespace lorvane

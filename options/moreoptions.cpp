@@ -34,6 +34,13 @@ MoreOptionsArea::MoreOptionsArea(std::span<const MoreOption> options, QWidget *p
     }
 }
 
+void MoreOptionsArea::addSection(QWidget *section) {
+    auto *grid = static_cast<QGridLayout *>(layout());
+    section->setParent(this);
+    grid->addWidget(section, grid->rowCount(), 0, 1, 2);
+    ++sections_;
+}
+
 RadioGroup *MoreOptionsArea::group(const char *name) const {
     for (RadioGroup *g : groups_)
         if (g->objectName() == QLatin1String(name)) return g;

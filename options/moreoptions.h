@@ -34,7 +34,10 @@ class MoreOptionsArea : public QWidget {
 public:
     MoreOptionsArea(std::span<const MoreOption> options, QWidget *parent = nullptr);
 
-    bool isEmpty() const { return groups_.isEmpty(); }
+    bool isEmpty() const { return groups_.isEmpty() && sections_ == 0; }
+    // A section of its own below the radio groups, across both columns (it keeps and puts
+    // back its settings itself).
+    void addSection(QWidget *section);
     // The group of the option with this name, or nullptr.
     RadioGroup *group(const char *name) const;
     // Item indexes in entry order.
@@ -47,6 +50,7 @@ public:
 private:
     std::span<const MoreOption> options_;
     QList<RadioGroup *> groups_;
+    int sections_ = 0;
 };
 
 } // namespace lorvane

@@ -55,6 +55,21 @@ inline constexpr int DefaultProbeTimeLimit = 3000;
 inline constexpr int MinProbeTimeLimit = 100;
 inline constexpr int MaxProbeTimeLimit = 60000;
 
+// The remote control (HTTP, WebSocket and OSC on one port number). Off by default; on, it
+// listens on 127.0.0.1 only unless other devices are allowed. An empty token is replaced by a
+// new random one when the remote control first needs it.
+inline constexpr const char *RemoteControlGroup = "RemoteControl";
+inline constexpr const char *RemoteEnabledKey = "Enabled";
+inline constexpr const char *RemoteAllowOthersKey = "AllowOtherDevices";
+inline constexpr const char *RemotePortKey = "Port";
+inline constexpr const char *RemoteTokenKey = "Token";
+
+inline constexpr bool DefaultRemoteEnabled = false;
+inline constexpr bool DefaultRemoteAllowOthers = false;
+inline constexpr int DefaultRemotePort = 8765;
+inline constexpr int MinRemotePort = 1024;
+inline constexpr int MaxRemotePort = 65535;
+
 QFont defaultDisplayFont();
 std::unique_ptr<QSettings> open();
 

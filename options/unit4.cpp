@@ -115,6 +115,11 @@ TForm4::TForm4(QWidget *parent, std::span<const MoreOption> more) : QDialog(pare
     restoreSettings();
 }
 
+void TForm4::addOwnSection(QWidget *section) {
+    moreArea->addSection(section);
+    moreButton->setVisible(true);
+}
+
 void TForm4::buildQueueColumn(QWidget *left) {
     auto *leftLayout = new QGridLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);

@@ -57,6 +57,9 @@ public:
     QPushButton *moreButton = nullptr;
     lorvane::MoreOptionsArea *moreArea = nullptr;
 
+    // Adds a section of our own to the More Options area (see MoreOptionsArea::addSection).
+    void addOwnSection(QWidget *section);
+
     // Shows icon `index` of the dialog's picture list in image.
     void mouseover(int index, QLabel *image);
 

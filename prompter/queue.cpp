@@ -27,6 +27,11 @@ void TForm1::loadQueueEntry() {
     if (loadScriptByKind(path, false)) showLoadedScript(path);
 }
 
+void TForm1::gotoQueueEntry(int index) {
+    globals().queuepos = index;
+    loadQueueEntry();
+}
+
 void TForm1::nextscript() {
     auto &g = globals();
     const QListWidget *queue = queueList();
@@ -75,9 +80,8 @@ void TForm1::Options2Click() {
     // applied, so the displays never disagree with the dialog.
     std::exception_ptr loadError;
     if (options->ListBox1->count() > 0) {
-        g.queuepos = std::max(0, options->selectedEntry());
         try {
-            loadQueueEntry();
+            gotoQueueEntry(std::max(0, options->selectedEntry()));
         } catch (...) {
             loadError = std::current_exception();
         }

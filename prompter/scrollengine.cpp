@@ -132,9 +132,10 @@ void TForm1::calctime(const QString &field) {
     // A turned local display reads from the bottom of the page toward offset 0.
     const qint64 gone = localRotated() ? g.docextent - p : p;
     if (field == QLatin1String("timespent")) {
-        timespentlabel->setText(lorvane::tr(res::Elapsed) + timeText(gone / step * interval));
+        timeSpentMs_ = gone / step * interval;
+        timespentlabel->setText(lorvane::tr(res::Elapsed) + timeText(timeSpentMs_));
     } else if (field == QLatin1String("timeleft")) {
-        timeleftlabel->setText(lorvane::tr(res::Remaining) +
-                               timeText((g.docextent - gone) / step * interval));
+        timeLeftMs_ = (g.docextent - gone) / step * interval;
+        timeleftlabel->setText(lorvane::tr(res::Remaining) + timeText(timeLeftMs_));
     }
 }

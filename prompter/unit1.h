@@ -138,6 +138,12 @@ public:
     // Replaces the queue and loads its first entry (when there is one), as Ok in the options
     // dialog does. Throws lorvane::Error when the entry cannot be read.
     void openQueue(const QStringList &entries);
+    // Loads queue entry `index` (0-based, within the queue) as the chosen entry of the
+    // options dialog does.
+    void gotoQueueEntry(int index);
+    // What the two time fields show, in milliseconds.
+    qint64 timeSpentMs() const { return timeSpentMs_; }
+    qint64 timeLeftMs() const { return timeLeftMs_; }
     // The step each tick moves, the coarse slider's position.
     int coarseStep() const;
     // Whether a display is rotated by the current mode and target.
@@ -196,4 +202,6 @@ private:
     bool speedmodUserAction_ = false;
     QMargins placedFrame_;                      // the frame the last placement allowed for
     Qt::MouseButton holdButton_ = Qt::NoButton; // the mouse button holding a speed button
+    qint64 timeSpentMs_ = 0;
+    qint64 timeLeftMs_ = 0;
 };

@@ -15,6 +15,7 @@ packages=(
   pandoc
   desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
   dpkg-dev file lintian
+  qt6-httpserver-dev qt6-websockets-dev liblo-dev libqrencode-dev
 )
 
 missing=()
