@@ -34,12 +34,37 @@ void refuseRaw(QTcpSocket *s, int status, const char *reason, const QString &mes
 }
 } // namespace
 
+// A connection's socket. The WebSocket layer answers an upgrade with headers for
+// cross-origin reads; browsers do not consult them for WebSockets, but this server offers
+// no cross-origin access at all, so they are taken out of that one answer.
+class Connection : public QTcpSocket {
+public:
+    using QTcpSocket::QTcpSocket;
+    void stripCorsFromHandshake() { strip_ = true; }
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override {
+        if (!strip_) return QTcpSocket::writeData(data, size);
+        strip_ = false;
+        const QByteArray in(data, size);
+        QByteArray out;
+        for (const QByteArray &line : in.split('\n'))
+            if (!line.toLower().startsWith("access-control-")) out += line + '\n';
+        out.chop(1);
+        const qint64 written = QTcpSocket::writeData(out.constData(), out.size());
+        return written == out.size() ? size : written;
+    }
+
+private:
+    bool strip_ = false;
+};
+
 // Watches the bytes of one connection before the HTTP layer reads them: the head of each
 // request (Host, body length, a WebSocket upgrade's path and Origin) and the body's length.
 // The HTTP layer reads everything available each time, so what is available here is new.
 class Guard : public QObject {
 public:
-    Guard(QTcpSocket *socket, ControlServer *server)
+    Guard(Connection *socket, ControlServer *server)
         : QObject(socket), socket_(socket), server_(server) {
         server->socketOpened();
         idle_.setSingleShot(true);
@@ -74,6 +99,9 @@ private:
                            QStringLiteral("request head over %1 bytes").arg(MaxHeadBytes));
                 return;
             }
+            if (end > MaxHeadBytes)
+                return refuse(431, "Request Header Fields Too Large",
+                              QStringLiteral("request head over %1 bytes").arg(MaxHeadBytes));
             data = head_.mid(end + 4);
             const QByteArray head = head_.left(end);
             head_.clear();
@@ -129,6 +157,7 @@ private:
                     403, "Forbidden",
                     QStringLiteral("WebSockets are accepted only from this server's page"));
             // From here on the WebSocket layer owns the connection and its time limits.
+            socket_->stripCorsFromHandshake();
             done_ = true;
             idle_.stop();
             return;
@@ -143,7 +172,7 @@ private:
         refuseRaw(socket_, status, reason, message);
     }
 
-    QTcpSocket *socket_;
+    Connection *socket_;
     QPointer<ControlServer> server_;
     QTimer idle_;
     QByteArray head_;
@@ -158,7 +187,7 @@ public:
 
 protected:
     void incomingConnection(qintptr descriptor) override {
-        auto *s = new QTcpSocket(this);
+        auto *s = new Connection(this);
         if (!s->setSocketDescriptor(descriptor)) {
             s->deleteLater();
             return;
@@ -308,6 +337,11 @@ void ControlServer::handle(const QHttpServerRequest &request,
                                  {"X-Frame-Options", "DENY"},
                                  {"X-Content-Type-Options", "nosniff"}},
                                 Status::Ok);
+    }
+    if (path == QLatin1String("/ws")) {
+        // An upgrade is answered by the WebSocket layer once this returns.
+        if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) return;
+        return fail(Status::UpgradeRequired, QStringLiteral("/ws is for WebSocket connections"));
     }
     if (!path.startsWith(QLatin1String("/api/")))
         return fail(Status::NotFound, QStringLiteral("no such address: %1").arg(path));
