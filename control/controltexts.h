@@ -13,4 +13,8 @@ inline constexpr const char *Listening = "Listening on port %1.";
 inline constexpr const char *PortTaken = "Port %1 cannot be used (%2). The remote control is off.";
 inline constexpr const char *OscPortTaken =
     "OSC cannot use port %1 (%2). HTTP and WebSocket run without it.";
+// The phone page's texts are the {{TEXT}} marks in phone.html, translated as the page is
+// first served: Connection, Dual display, Elapsed, Faster, Mirror, Next, Pause, Paused,
+// Previous, Queue, Remaining, Reset, Resume, Reverse, Rotate, Slower, Speed, Step and "The
+// address does not hold the right token."
 } // namespace lorvane::control::text
