@@ -195,6 +195,7 @@ void OscServer::handleDatagram(const QByteArray &data, const QHostAddress &from,
             if (name == QLatin1String("state")) return sendState(from, fromPort);
             const Outcome o = table_.run(name, value, local);
             if (!o.ok()) send(oscMessage("/lorvane/error", {o.error}), from, fromPort);
+            emit commandRan();
         },
         Qt::QueuedConnection);
 }

@@ -30,6 +30,8 @@ public:
 signals:
     // After each datagram is handled (for tests and benchmarks).
     void handled();
+    // After a command ran (refused or not), so the state feed can look at once.
+    void commandRan();
 
 private:
     void readPending();

@@ -37,7 +37,9 @@ void RemoteSettings::save() const {
 }
 
 RemoteControl::RemoteControl(CommandTable table, QObject *parent)
-    : QObject(parent), table_(std::move(table)), http_(table_), osc_(table_) {}
+    : QObject(parent), table_(std::move(table)), http_(table_), osc_(table_) {
+    connect(&osc_, &OscServer::commandRan, &http_, &ControlServer::checkState);
+}
 
 RemoteControl::~RemoteControl() {
     osc_.stop();
