@@ -36,7 +36,15 @@ QString hostPart(const QHostAddress &a) {
 } // namespace
 
 void HostCheck::setup(quint16 port, bool allowOthers) {
-    const QString p = u':' + QString::number(port);
+    port_ = port;
+    allowOthers_ = allowOthers;
+    collect();
+}
+
+void HostCheck::collect() const {
+    collected_.start();
+    const bool allowOthers = allowOthers_;
+    const QString p = u':' + QString::number(port_);
     QStringList loopback{QStringLiteral("127.0.0.1"), QStringLiteral("localhost"),
                          QStringLiteral("[::1]")};
     hosts_.clear();
@@ -60,7 +68,11 @@ void HostCheck::setup(quint16 port, bool allowOthers) {
 }
 
 bool HostCheck::allows(const QByteArray &hostHeader) const {
-    return hosts_.contains(QString::fromLatin1(hostHeader.trimmed()).toLower());
+    const QString host = QString::fromLatin1(hostHeader.trimmed()).toLower();
+    if (hosts_.contains(host)) return true;
+    if (!allowOthers_ || (collected_.isValid() && collected_.elapsed() < 5000)) return false;
+    collect();
+    return hosts_.contains(host);
 }
 
 bool HostCheck::allowsOrigin(const QByteArray &origin) const {

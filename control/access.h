@@ -39,8 +39,15 @@ public:
     QStringList addresses() const;
 
 private:
-    QStringList hosts_;
-    QStringList addresses_;
+    void collect() const;
+
+    quint16 port_ = 0;
+    bool allowOthers_ = false;
+    // The machine's addresses change (a network comes or goes): a name not found is looked
+    // for again in a fresh list, at most every few seconds.
+    mutable QStringList hosts_;
+    mutable QStringList addresses_;
+    mutable QElapsedTimer collected_;
 };
 
 // At most MaxCommandsPerSecond in any second: a bucket of that many that refills over a second.

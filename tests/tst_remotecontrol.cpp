@@ -180,6 +180,7 @@ private slots:
     void cleanupTestCase();
     void tokensAndHosts_data();
     void tokensAndHosts();
+    void openOnlyFromThisMachine();
     void commands_data();
     void commands();
     void httpSecurity_data();
@@ -274,6 +275,17 @@ void TestRemoteControl::tokensAndHosts() {
     QVERIFY(!sameToken(a.left(31).toUtf8(), a.toUtf8()));
     QVERIFY(!sameToken(a.toUtf8() + 'x', a.toUtf8()));
     QVERIFY(!sameToken(QByteArray(), QByteArray()));
+}
+
+void TestRemoteControl::openOnlyFromThisMachine() {
+    baseline();
+    const QJsonObject before = state();
+    const CommandTable &table = program_->remote->table();
+    const Outcome remote = table.run(QStringLiteral("open"), scripts_[0], false);
+    QCOMPARE(remote.refusal, Refusal::Forbidden);
+    QCOMPARE(state(), before);
+    QVERIFY(table.run(QStringLiteral("open"), scripts_[0], true).ok());
+    QCOMPARE(globals().scriptfile, scripts_[0]);
 }
 
 void TestRemoteControl::commands_data() {
@@ -649,6 +661,7 @@ void TestRemoteControl::optionsGroup() {
 
     // On: the server runs, the dialog shows the address with the token and its QR code.
     program_->form4->show();
+    const QJsonObject before = state();
     group->portBox->setValue(free);
     group->enabledBox->setChecked(true);
     QVERIFY(remote.isRunning());
@@ -659,6 +672,12 @@ void TestRemoteControl::optionsGroup() {
         QStringLiteral("http://127.0.0.1:%1/#token=%2").arg(free).arg(token)));
     QVERIFY(!group->qrLabel->pixmap().isNull());
     QCOMPARE(RemoteSettings::load(), remote.settings());
+    // While the dialog is open commands are refused; the state can still be read.
+    const HttpReply busy = rawHttp(free, "GET /api/faster?token=" + token.toUtf8() +
+                                             " HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n");
+    QCOMPARE(busy.status, 409);
+    QVERIFY(busy.body.value(QStringLiteral("error")).toString().contains(QLatin1String("dialog")));
+    QCOMPARE(state(), before);
 
     // A new token locks out the old one.
     group->newTokenButton->click();
