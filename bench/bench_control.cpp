@@ -147,26 +147,19 @@ struct TickRun {
     double cpuPercent = 0;
 };
 
-// Scrolls at the speed for ms milliseconds, putting the script back at the top at its end.
+// Scrolls at the speed for ms milliseconds.
 TickRun scroll(BenchProgram &prog, int speed, int ms) {
     TForm1 *f = prog.form1.get();
     TickRun r;
-    QElapsedTimer clock;
-    qint64 last = -1;
-    QObject ctx;
-    QObject::connect(f->Timer1, &lorvane::ScrollTimer::timeout, &ctx, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (last >= 0) r.intervals.push_back((now - last) / 1e6);
-        last = now;
-        if (f->wb1->ScrollOffset() >= globals().docextent) f->wb1->ScrollHome();
-    });
-    f->wb1->ScrollHome();
+    TickRecorder ticks(f);
     // This process only: the load generator is a child process and not counted.
     const qint64 before = processCpuNs(getpid());
+    QElapsedTimer clock;
     clock.start();
     f->slidera->setValue(speed);
     runFor(ms);
     f->slidera->setValue(0);
+    r.intervals = ticks.intervals;
     const double seconds = clock.nsecsElapsed() / 1e9;
     r.cpuPercent = double(processCpuNs(getpid()) - before) / 1e9 / seconds * 100;
     return r;

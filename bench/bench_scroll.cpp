@@ -58,24 +58,17 @@ TickFigures measureTicks(BenchProgram &prog, int speed) {
     TickFigures out;
     f->slidera->setValue(0);
     QElapsedTimer clock;
-    qint64 last = -1;
-    QObject ctx;
-    QObject::connect(f->Timer1, &lorvane::ScrollTimer::timeout, &ctx, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (last >= 0) out.intervals.push_back((now - last) / 1e6);
-        last = now;
-        if (f->wb1->ScrollOffset() >= globals().docextent) f->wb1->ScrollHome();
-    });
-    f->wb1->ScrollHome();
+    TickRecorder ticks(f);
     clock.start();
     f->slidera->setValue(speed);
     runUntil(
         [&] {
-            return out.intervals.size() >= 300 ||
-                   (clock.elapsed() >= 3000 && out.intervals.size() >= 15);
+            return ticks.intervals.size() >= 300 ||
+                   (clock.elapsed() >= 3000 && ticks.intervals.size() >= 15);
         },
         20000);
     f->slidera->setValue(0);
+    out.intervals = ticks.intervals;
     double total = 0;
     for (const double d : out.intervals)
         total += d;

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QSlider>
@@ -154,6 +155,28 @@ inline int showReferencePage(QWebEngineView &view, const QTemporaryDir &dir, con
     runFor(2000);
     return extent;
 }
+
+// The intervals between the prompter's ticks from now on, in ms; the script is put back at
+// the top when it reaches its end, so a run scrolls for its whole length.
+class TickRecorder {
+public:
+    explicit TickRecorder(TForm1 *f) {
+        QObject::connect(f->Timer1, &lorvane::ScrollTimer::timeout, &context_, [this, f] {
+            const qint64 now = clock_.nsecsElapsed();
+            if (last_ >= 0) intervals.push_back(double(now - last_) / 1e6);
+            last_ = now;
+            if (f->wb1->ScrollOffset() >= lorvane::globals().docextent) f->wb1->ScrollHome();
+        });
+        f->wb1->ScrollHome();
+        clock_.start();
+    }
+    std::vector<double> intervals;
+
+private:
+    QObject context_;
+    QElapsedTimer clock_;
+    qint64 last_ = -1;
+};
 
 // Settings in a folder of the benchmark's own and the web engine's environment; call before
 // the application object exists.
