@@ -168,8 +168,13 @@ private:
     void refuse(int status, const char *reason, const QString &message) {
         done_ = true;
         idle_.stop();
-        socket_->readAll(); // the HTTP layer sees nothing of it
+        // The HTTP layer sees nothing of this connection any more, not even the rest of this
+        // signal's delivery.
+        disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
+        socket_->readAll();
         refuseRaw(socket_, status, reason, message);
+        // A client that does not read the answer does not keep the connection.
+        QTimer::singleShot(IdleLimitMs, socket_, &QTcpSocket::abort);
     }
 
     Connection *socket_;
@@ -196,6 +201,7 @@ protected:
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             refuseRaw(s, 503, "Service Unavailable",
                       QStringLiteral("too many clients (at most %1)").arg(MaxClients));
+            QTimer::singleShot(IdleLimitMs, s, &QObject::deleteLater);
             return;
         }
         new Guard(s, server_);
