@@ -498,6 +498,14 @@ void TestRemoteControl::webSocketSecurity() {
                             "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
                             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
         QCOMPARE(r.status, 403);
+        // The server's own page is let in, and the answer offers no cross-origin access.
+        const HttpReply own =
+            rawHttp(port(), "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n"
+                            "Origin: http://127.0.0.1:PORT\r\nUpgrade: websocket\r\n"
+                            "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+        QCOMPARE(own.status, 101);
+        QVERIFY2(!own.head.toLower().contains("access-control"), own.head.constData());
     }
     {
         WsPeer own(port(), Token, QStringLiteral("http://127.0.0.1:%1").arg(port()));
