@@ -30,6 +30,27 @@ Command key(const char *name, char key, TForm1 &f) {
             }};
 }
 
+// Previous and next as the keys A and D, refused where the queue has no entry to go to (the
+// key would only resume the scroll).
+Command queueStep(const char *name, char key, int step, TForm1 &f) {
+    return {QString::fromLatin1(name),
+            ValueKind::None,
+            0,
+            0,
+            false,
+            [&f, key, step](const QJsonValue &) {
+                const QListWidget *list = queueList();
+                const int target = globals().queuepos + step;
+                if (!list || list->count() == 0) return QStringLiteral("the queue is empty");
+                if (target < 0 || target >= list->count())
+                    return QStringLiteral("there is no queue entry %1 (0 to %2)")
+                        .arg(target)
+                        .arg(list->count() - 1);
+                f.wb1KeyDown(key);
+                return QString();
+            }};
+}
+
 Command button(const char *name, lorvane::ImageButton *TForm1::*member, TForm1 &f) {
     return {
         QString::fromLatin1(name), ValueKind::None, 0, 0, false, [&f, member](const QJsonValue &) {
@@ -76,8 +97,8 @@ CommandTable prompterCommands(TForm1 &f) {
         key("pause", 'Q', f),
         key("reverse", 'E', f),
         key("reset", 'F', f),
-        key("previous", 'A', f),
-        key("next", 'D', f),
+        queueStep("previous", 'A', -1, f),
+        queueStep("next", 'D', 1, f),
         {QStringLiteral("speed"), ValueKind::Int, -300, 300, false,
          [&f](const QJsonValue &v) {
              f.slidera->setValue(v.toInt());

@@ -180,6 +180,7 @@ private slots:
     void cleanupTestCase();
     void tokensAndHosts_data();
     void tokensAndHosts();
+    void queueEnds();
     void openOnlyFromThisMachine();
     void commands_data();
     void commands();
@@ -275,6 +276,28 @@ void TestRemoteControl::tokensAndHosts() {
     QVERIFY(!sameToken(a.left(31).toUtf8(), a.toUtf8()));
     QVERIFY(!sameToken(a.toUtf8() + 'x', a.toUtf8()));
     QVERIFY(!sameToken(QByteArray(), QByteArray()));
+}
+
+void TestRemoteControl::queueEnds() {
+    baseline();
+    TForm1 *f = program_->form1.get();
+    // At the last entry there is no next one; the key would only resume the scroll.
+    f->gotoQueueEntry(2);
+    QJsonObject before = steadyFields(state());
+    HttpReply r = command(port(), "{\"command\":\"next\"}");
+    QCOMPARE(r.status, 409);
+    QVERIFY(r.body.value(QStringLiteral("error")).toString().contains(QLatin1String("queue")));
+    QCOMPARE(steadyFields(state()), before);
+    f->gotoQueueEntry(0);
+    before = steadyFields(state());
+    QCOMPARE(command(port(), "{\"command\":\"previous\"}").status, 409);
+    QCOMPARE(steadyFields(state()), before);
+    program_->form4->setEntries({});
+    before = steadyFields(state());
+    for (const QByteArray &c : {QByteArray("previous"), QByteArray("next")})
+        QCOMPARE(command(port(), "{\"command\":\"" + c + "\"}").status, 409);
+    QCOMPARE(command(port(), "{\"command\":\"queue\",\"value\":0}").status, 409);
+    QCOMPARE(steadyFields(state()), before);
 }
 
 void TestRemoteControl::openOnlyFromThisMachine() {
