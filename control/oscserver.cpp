@@ -8,6 +8,7 @@
 
 #include <lo/lo_lowlevel.h>
 
+#include <cstring>
 #include <memory>
 
 namespace lorvane::control {
@@ -89,19 +90,25 @@ bool parseOsc(const QByteArray &datagram, QByteArray &path, QVariantList &argume
     arguments.clear();
     const char *types = lo_message_get_types(m.get());
     lo_arg **argv = lo_message_get_argv(m.get());
+    // An argument sits at a 4-byte boundary of the message, not where its type would be
+    // aligned: it is copied out, never read through the union.
+    auto read = [](const lo_arg *arg, auto value) {
+        std::memcpy(&value, reinterpret_cast<const char *>(arg), sizeof value);
+        return value;
+    };
     for (int i = 0; i < lo_message_get_argc(m.get()); ++i) {
         switch (types[i]) {
         case LO_INT32:
-            arguments << QVariant(int(argv[i]->i));
+            arguments << QVariant(int(read(argv[i], int32_t())));
             break;
         case LO_INT64:
-            arguments << QVariant(qlonglong(argv[i]->h));
+            arguments << QVariant(qlonglong(read(argv[i], int64_t())));
             break;
         case LO_FLOAT:
-            arguments << QVariant(double(argv[i]->f));
+            arguments << QVariant(double(read(argv[i], float())));
             break;
         case LO_DOUBLE:
-            arguments << QVariant(argv[i]->d);
+            arguments << QVariant(read(argv[i], double()));
             break;
         case LO_TRUE:
             arguments << QVariant(true);
@@ -111,7 +118,7 @@ bool parseOsc(const QByteArray &datagram, QByteArray &path, QVariantList &argume
             break;
         case LO_STRING:
         case LO_SYMBOL:
-            arguments << QVariant(QString::fromUtf8(&argv[i]->s));
+            arguments << QVariant(QString::fromUtf8(reinterpret_cast<const char *>(argv[i])));
             break;
         default:
             arguments << QVariant();
