@@ -1012,6 +1012,12 @@ qsizetype rtfLongestParagraph(const QByteArray &data) {
     const auto count = [&] {
         if (skipFrom < 0) ++current;
     };
+    const auto endParagraph = [&] {
+        if (skipFrom < 0) {
+            longest = std::max(longest, current);
+            current = 0;
+        }
+    };
     while (p < end) {
         const char c = *p++;
         if (c == '{') {
@@ -1034,10 +1040,7 @@ qsizetype rtfLongestParagraph(const QByteArray &data) {
             if (!isLetter(*p)) {
                 const char symbol = *p++;
                 if (symbol == '\r' || symbol == '\n') {
-                    if (skipFrom < 0) {
-                        longest = std::max(longest, current);
-                        current = 0;
-                    }
+                    endParagraph();
                 } else if (symbol == '\'') {
                     p += std::min<qsizetype>(2, end - p);
                     count();
@@ -1062,10 +1065,7 @@ qsizetype rtfLongestParagraph(const QByteArray &data) {
                 p += std::min<qint64>(n, end - p);
             } else if (name == "par" || name == "sect" || name == "page" || name == "row" ||
                        name == "cell" || name == "nestrow" || name == "nestcell") {
-                if (skipFrom < 0) {
-                    longest = std::max(longest, current);
-                    current = 0;
-                }
+                endParagraph();
             } else if (name == "u" || name == "line" || name == "tab") {
                 count();
             }
