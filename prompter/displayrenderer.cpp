@@ -368,7 +368,8 @@ void DisplayRenderer::loadPage(const QString &html) {
 }
 
 void DisplayRenderer::finishLoad(quint64 generation) {
-    if (generation != m_generation) return;
+    // A newer load replaces this one; a page completed early by WaitLoaded is done.
+    if (generation != m_generation || !m_loading) return;
     const QString oldText = QAccessible::isActive() && m_hasPage ? plainText() : QString();
     m_page = parseDisplayPage(m_source);
     m_title = titleOf(m_source);
@@ -488,7 +489,10 @@ void DisplayRenderer::ScrollToPoint(int, int y) {
 }
 
 void DisplayRenderer::WaitLoaded() {
-    runEventsUntil([this] { return !m_loading; });
+    // A page wanted now is completed now. Waiting in a nested loop for its queued call is
+    // not enough: a loop nested in the delivery of an earlier queued call (the other
+    // display's completion, say) need not deliver the later ones, and would wait for ever.
+    if (m_loading) finishLoad(m_generation);
 }
 
 QString DisplayRenderer::plainText() const {

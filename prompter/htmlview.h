@@ -23,8 +23,8 @@ public:
     virtual void ScrollHome() = 0;
     virtual void ScrollEnd() = 0;
     virtual void ScrollToPoint(int x, int y) = 0;
-    // Returns once the page is complete or the program is shutting down, handling events
-    // meanwhile.
+    // Returns once the page is complete or the program is shutting down (the display renderer
+    // completes its page at once; the web view handles events meanwhile).
     virtual void WaitLoaded() = 0;
     virtual bool IsLoaded() const = 0;
     virtual void ShowPrintPreview() = 0;

@@ -187,6 +187,29 @@ private slots:
         QCOMPARE(view->ScrollOffset(), 0);
     }
 
+    void waitingForAnotherViewInsideACompletion() {
+        // The prompter's completion handler scrolls the remote display, whose page was asked
+        // for after its own: that page must complete there, not leave the wait hanging.
+        BrowserView other(true);
+        other.resize(600, 200);
+        other.show();
+        bool otherLoaded = false;
+        connect(view.get(), &HtmlView::OnDocumentComplete, &other, [&] {
+            other.ScrollToPoint(0, 40);
+            otherLoaded = other.IsLoaded() && other.ScrollOffset() == 40;
+        });
+        QSignalSpy complete(view.get(), &HtmlView::OnDocumentComplete);
+        QSignalSpy otherComplete(&other, &HtmlView::OnDocumentComplete);
+        view->LoadPageLines(displayPage(numberedScript(40)));
+        other.LoadPageLines(displayPage(numberedScript(40)));
+        QVERIFY(QTest::qWaitFor([&] { return complete.count() > 0; }, 5000));
+        QVERIFY(otherLoaded);
+        // Completed once, early; its queued completion does nothing more.
+        QCoreApplication::processEvents();
+        QCOMPARE(otherComplete.count(), 1);
+        QCOMPARE(other.ScrollOffset(), 40);
+    }
+
     void startPageIsEmptyAndBlack() {
         // The program's start page: no body tag, no body lines, font lines reversed.
         QStringList page = displayPage({});
