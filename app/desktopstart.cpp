@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "programwindows.h"
 #include "resourceunit.h"
+#include "screenchoice.h"
 #include "singleinstance.h"
 #include "unit1.h"
 #include "unit4.h"
@@ -83,6 +84,13 @@ void PrompterFiles::bringToFront() {
 
 void showWithRequest(const StartRequest &request, ProgramWindows &windows) {
     if (request.bottom) windows.form4->setBottomForThisRun();
+    if (!request.remoteScreen.isEmpty()) {
+        if (const auto screen = screenByNumberOrName(request.remoteScreen, presentScreens()))
+            windows.form4->setRemoteScreenForThisRun(screenChoiceText(*screen));
+        else
+            printTo(stderr,
+                    u"lorvane: " + tr(res::CliNoSuchScreen).arg(request.remoteScreen) + u'\n');
+    }
     windows.form1->show();
     if (request.remoteDisplay && !windows.form1->remoteShown()) windows.form1->Image3MouseUp();
     PrompterFiles target(*windows.form1);

@@ -20,13 +20,13 @@ QString helpText() {
     const OptionText rows[] = {
         {"-h, --help", res::CliHelpOption},
         {"-v, --version", res::CliVersionOption},
-        {"--remote-display", res::CliRemoteOption},
+        {"--remote-display[=SCREEN]", res::CliRemoteOption},
         {"--bottom", res::CliBottomOption},
         {"--new-instance", res::CliNewInstanceOption},
     };
     QString text = tr(res::CliUsage) + u'\n' + tr(res::CliPurpose) + u"\n\n";
     for (const OptionText &row : rows)
-        text += u"  " + QString::fromLatin1(row.names).leftJustified(20) + u' ' +
+        text += u"  " + QString::fromLatin1(row.names).leftJustified(26) + u' ' +
                 tr(row.description) + u'\n';
     return text;
 }
@@ -63,7 +63,18 @@ StartRequest parseCommandLine(const QStringList &arguments, const QString &worki
     parser.addOptions({help, version, remote, bottom, newInstance});
     parser.addPositionalArgument(QStringLiteral("FILE"), QString(), QStringLiteral("[FILE...]"));
 
-    if (!parser.parse(arguments)) {
+    // The remote display's option takes a value only when given with "=", so that a file
+    // may follow it.
+    QStringList args = arguments;
+    QString remoteScreen;
+    const QString remoteWithValue = QStringLiteral("--remote-display=");
+    for (qsizetype i = 1; i < args.size() && args[i] != u"--"; ++i) {
+        if (!args[i].startsWith(remoteWithValue)) continue;
+        remoteScreen = args[i].mid(remoteWithValue.size());
+        if (remoteScreen.isEmpty()) return refuse(tr(res::CliNoScreenGiven));
+        args[i] = QStringLiteral("--remote-display");
+    }
+    if (!parser.parse(args)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
             const QString &name = unknown.first();
@@ -76,6 +87,7 @@ StartRequest parseCommandLine(const QStringList &arguments, const QString &worki
 
     StartRequest r;
     r.remoteDisplay = parser.isSet(remote);
+    r.remoteScreen = remoteScreen;
     r.bottom = parser.isSet(bottom);
     r.newInstance = parser.isSet(newInstance);
     const QDir base(workingDir);

@@ -23,6 +23,7 @@ struct StartRequest {
     // Run: the files named, as absolute paths in their order, and this run's choices.
     QStringList files;
     bool remoteDisplay = false; // the dual display is on from the start
+    QString remoteScreen;       // --remote-display=SCREEN: a screen's number or name
     bool bottom = false;        // the strip at the bottom of the screen for this run
     bool newInstance = false;   // no hand-over to a running copy
 };

@@ -5,13 +5,16 @@
 #include "htmlview.h"
 #include "imagelists.h"
 #include "radiogroup.h"
+#include "remotescreenchoice.h"
 #include "resourceunit.h"
+#include "screenchoice.h"
 #include "unit4.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -53,6 +56,13 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Window) {
     Panel3->setObjectName(QStringLiteral("Panel3"));
     viewWidth_ = width() - MarkerPanelWidth;
     arrange();
+    // After the window system has dropped a screen, so the one it names is gone.
+    auto *app = static_cast<QGuiApplication *>(QGuiApplication::instance());
+    connect(app, &QGuiApplication::screenAdded, this, &TForm3::followScreens, Qt::QueuedConnection);
+    connect(app, &QGuiApplication::screenRemoved, this, &TForm3::followScreens,
+            Qt::QueuedConnection);
+    connect(app, &QGuiApplication::primaryScreenChanged, this, &TForm3::followScreens,
+            Qt::QueuedConnection);
 }
 
 TForm3::~TForm3() {
@@ -63,7 +73,16 @@ void TForm3::arrange() {
     const int h = height();
     const int w = width();
     const int view = std::clamp(viewWidth_, 0, std::max(0, w - MarkerPanelWidth));
-    if (!mirrored_) {
+    if (fullScreen_) {
+        // The view keeps the local text width (same line breaks), centred on the screen
+        // beside the marker panel; the window's own black fills the rest.
+        const int centred = (w - view) / 2;
+        const int x = mirrored_ ? std::min(centred, w - MarkerPanelWidth - view)
+                                : std::max(centred, MarkerPanelWidth);
+        Panel2->setGeometry(mirrored_ ? w - MarkerPanelWidth : 0, 0, MarkerPanelWidth, h);
+        wb1->setGeometry(x, 0, view, h);
+        Panel3->setGeometry(0, 0, 0, 0);
+    } else if (!mirrored_) {
         Panel2->setGeometry(0, 0, MarkerPanelWidth, h);
         wb1->setGeometry(MarkerPanelWidth, 0, view, h);
         Panel3->setGeometry(MarkerPanelWidth + view, 0, w - MarkerPanelWidth - view, h);
@@ -93,7 +112,56 @@ void TForm3::remotemarker(int n) {
     Image1->setPixmap(imageList2(n));
 }
 
+bool TForm3::showOnChosenScreen() {
+    const TForm4 *options = globals().Form4;
+    const auto wanted = options ? screenFromChoice(options->remoteScreen->choice()) : std::nullopt;
+    if (!wanted) return false;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const int target = fullScreenTarget(*wanted, presentScreens(),
+                                        int(screens.indexOf(QGuiApplication::primaryScreen())));
+    if (target < 0) return false;
+    QScreen *screen = screens[target];
+    const QRect area = screen->geometry();
+    if (fullScreen_ && isVisible() && isFullScreen() && this->screen() == screen &&
+        geometry() == area) {
+        arrange();
+        return true;
+    }
+    if (!fullScreen_) {
+        fullScreen_ = true;
+        setWindowFlag(Qt::FramelessWindowHint, true);
+    }
+    // A full-screen window stays on its monitor: it leaves the state, moves, and takes it
+    // again.
+    if (isFullScreen()) setWindowState(windowState() & ~Qt::WindowFullScreen);
+    setScreen(screen);
+    setGeometry(area);
+    showFullScreen();
+    // A window manager may keep the old geometry until it takes the state in.
+    setGeometry(area);
+    arrange();
+    return true;
+}
+
+void TForm3::leaveFullScreen() {
+    if (!fullScreen_) return;
+    fullScreen_ = false;
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    setWindowFlag(Qt::FramelessWindowHint, false);
+    arrange();
+}
+
+void TForm3::followScreens() {
+    if (fullScreen_ && isVisible()) showOnChosenScreen();
+}
+
 void TForm3::followPrompter(const QSize &prompterSize, int localTextWidth) {
+    if (fullScreen_) {
+        // The screen decides the size; only the text width follows.
+        setViewWidth(localTextWidth);
+        globals().mainheight = prompterSize.height();
+        return;
+    }
     resize(prompterSize.width(), height());
     setViewWidth(localTextWidth);
     resize(width(), prompterSize.height());
@@ -102,7 +170,7 @@ void TForm3::followPrompter(const QSize &prompterSize, int localTextWidth) {
 
 void TForm3::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
-    if (!shownBefore_) {
+    if (!shownBefore_ && !fullScreen_) {
         shownBefore_ = true;
         // The first showing in a run centres the window on the whole desktop, never past
         // its left or top edge.
@@ -114,7 +182,7 @@ void TForm3::showEvent(QShowEvent *e) {
         int y = desktop.top() + (desktop.height() - frame.height()) / 2;
         move(std::max(x, desktop.left()), std::max(y, desktop.top()));
     }
-    globals().remotewidth = width();
+    if (!fullScreen_) globals().remotewidth = width();
 }
 
 void TForm3::resizeEvent(QResizeEvent *e) {
@@ -125,7 +193,8 @@ void TForm3::resizeEvent(QResizeEvent *e) {
 
 void TForm3::resizeRule() {
     auto &g = globals();
-    if (width() < g.remotewidth || height() < g.mainheight) {
+    // Full screen is as large as the screen, whatever the prompter's size.
+    if (!fullScreen_ && (width() < g.remotewidth || height() < g.mainheight)) {
         resize(std::max(width(), g.remotewidth), std::max(height(), g.mainheight));
         return; // the resize comes back here with the corrected size
     }

@@ -30,6 +30,13 @@ public:
     // The view's width: the local display's text area, so both break lines alike.
     void setViewWidth(int width);
     bool mirroredLayout() const { return mirrored_; }
+    // Shows the window filling the screen the options dialog chose (or, while that screen is
+    // not connected, the primary one); false, leaving the window alone, when the choice is
+    // beside the prompter.
+    bool showOnChosenScreen();
+    bool fullScreenMode() const { return fullScreen_; }
+    // A framed window again, to be placed beside the prompter.
+    void leaveFullScreen();
     bool firstShown() const { return shownBefore_; }
 
 protected:
@@ -40,7 +47,10 @@ protected:
 private:
     void arrange();
     void resizeRule();
+    // Screens came or went: a full-screen window moves to its screen or to one that remains.
+    void followScreens();
     bool mirrored_ = false;
     bool shownBefore_ = false;
+    bool fullScreen_ = false;
     int viewWidth_ = 0;
 };

@@ -36,6 +36,11 @@ inline constexpr int DefaultSmoothScroll = 0; // off: the text moves tick by tic
 inline QString key(const char *name) {
     return QString::fromLatin1(name);
 }
+// The remote display's screen (Form4 group): empty for beside the prompter, else the chosen
+// screen's name and model as screenchoice.h writes them.
+inline constexpr const char *RemoteScreenKey = "RemoteScreen";
+inline constexpr const char *DefaultRemoteScreen = "";
+
 // Online services. An empty probe address turns the probe off (it fails without a request);
 // an empty announcement host means no announcement; an empty help host means the help page
 // shipped with the program.

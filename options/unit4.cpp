@@ -6,6 +6,7 @@
 #include "messagebox.h"
 #include "queuefile.h"
 #include "radiogroup.h"
+#include "remotescreenchoice.h"
 #include "resourceunit.h"
 #include "settingskeys.h"
 
@@ -106,6 +107,8 @@ TForm4::TForm4(QWidget *parent, std::span<const MoreOption> more) : QDialog(pare
     moreButton = new QPushButton(lorvane::tr(res::MoreOptions), this);
     moreButton->setCheckable(true);
     moreArea = new MoreOptionsArea(more, this);
+    remoteScreen = new RemoteScreenChoice(moreArea);
+    moreArea->addSection(remoteScreen);
     moreArea->hide();
     moreButton->setVisible(!moreArea->isEmpty());
     outer->addWidget(moreButton, 0, Qt::AlignLeft);
@@ -240,6 +243,7 @@ OptionChoices TForm4::choices() const {
             mtype->itemIndex(),
             rtype->itemIndex(),
             moreArea->values(),
+            remoteScreen->choice(),
             entries()};
 }
 
@@ -249,6 +253,7 @@ void TForm4::setChoices(const OptionChoices &c) {
     mtype->setItemIndex(c.mirror);
     rtype->setItemIndex(c.rotate);
     moreArea->setValues(c.more);
+    remoteScreen->setChoice(c.remoteScreen);
     setEntries(c.entries);
 }
 
@@ -262,6 +267,8 @@ int TForm4::showModal(const OptionChoices &before) {
             move(desktop.center() - QPoint(frameGeometry().width(), frameGeometry().height()) / 2);
         }
     }
+    // Screens may have come or gone since the last showing.
+    remoteScreen->refresh();
     remembered_ = before;
     const int result = exec();
     remembered_.reset();
@@ -282,6 +289,7 @@ void TForm4::restoreSettings() {
     mainformlocation->setItemIndex(
         settings::readInt(*s, settings::PlacementKey, settings::DefaultPlacement, 0, 1));
     moreArea->restore(*s);
+    remoteScreen->restore(*s);
     const QRect r = settings::readRect(*s, settings::GeometryKey);
     if (r.isValid()) setGeometry(r);
     // Only a maximised dialog comes back as it was: a minimised modal dialog would block
@@ -297,6 +305,10 @@ void TForm4::saveSettings() const {
     s->setValue(settings::key(settings::PlacementKey),
                 storedPlacement_.value_or(mainformlocation->itemIndex()));
     moreArea->save(*s);
+    if (storedRemoteScreen_)
+        s->setValue(settings::key(settings::RemoteScreenKey), *storedRemoteScreen_);
+    else
+        remoteScreen->save(*s);
     s->setValue(settings::key(settings::WindowStateKey), int(windowState()));
     settings::writeRect(*s, settings::GeometryKey, isMaximized() ? normalGeometry() : geometry());
 }
@@ -306,11 +318,19 @@ void TForm4::setBottomForThisRun() {
     mainformlocation->setItemIndex(1);
 }
 
+void TForm4::setRemoteScreenForThisRun(const QString &choice) {
+    if (!storedRemoteScreen_) storedRemoteScreen_ = remoteScreen->choice();
+    remoteScreen->setChoice(choice);
+}
+
 void TForm4::done(int result) {
     // A placement the operator chooses is kept.
     if (result == QDialog::Accepted && remembered_ &&
         mainformlocation->itemIndex() != remembered_->placement)
         storedPlacement_.reset();
+    if (result == QDialog::Accepted && remembered_ &&
+        remoteScreen->choice() != remembered_->remoteScreen)
+        storedRemoteScreen_.reset();
     // Cancel and the close box put the remembered choices back before they are written.
     if (result != QDialog::Accepted && remembered_) setChoices(*remembered_);
     QDialog::done(result);

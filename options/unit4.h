@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace lorvane {
 class RadioGroup;
+class RemoteScreenChoice;
 
 // Everything Cancel puts back: the four choices, the options of our own, the queue.
 struct OptionChoices {
@@ -25,6 +26,7 @@ struct OptionChoices {
     int mirror = 0;
     int rotate = 0;
     QList<int> more;
+    QString remoteScreen; // screenchoice.h
     QStringList entries;
 };
 } // namespace lorvane
@@ -56,6 +58,8 @@ public:
     // hidden while there are none.
     QPushButton *moreButton = nullptr;
     lorvane::MoreOptionsArea *moreArea = nullptr;
+    // In the More Options area: where the remote display goes.
+    lorvane::RemoteScreenChoice *remoteScreen = nullptr;
 
     // Adds a section of our own to the More Options area (see MoreOptionsArea::addSection).
     void addOwnSection(QWidget *section);
@@ -86,6 +90,8 @@ public:
     // The strip at the bottom for this run only: the kept placement stays as stored unless
     // the operator chooses another placement in the dialog.
     void setBottomForThisRun();
+    // The remote display on this screen (screenchoice.h) for this run only, as above.
+    void setRemoteScreenForThisRun(const QString &choice);
 
     // Kept settings (placement, capitalisation, our own options, window state and geometry).
     void restoreSettings();
@@ -100,7 +106,8 @@ private:
     void toggleMore(bool open);
 
     std::optional<lorvane::OptionChoices> remembered_;
-    std::optional<int> storedPlacement_; // while the placement is this run's own
+    std::optional<int> storedPlacement_;        // while the placement is this run's own
+    std::optional<QString> storedRemoteScreen_; // while the remote screen is this run's own
     bool closedOnce_ = false;
     bool shownOnce_ = false;
 };

@@ -45,6 +45,25 @@ QMargins TForm1::frameMargins() const {
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
+void TForm1::followScreens() {
+    if (shownOnce_ && isVisible()) setform();
+}
+
+void TForm1::placeRemoteDisplay() {
+    auto &g = globals();
+    TForm3 *remote = g.Form3;
+    if (!remote) return;
+    g.mainheight = height();
+    remote->setViewWidth(wb1->textAreaWidth());
+    remote->Image1->resize(remote->Image1->width(), Image1->height());
+    if (remote->showOnChosenScreen()) return;
+    remote->leaveFullScreen();
+    remote->resize(width(), remote->height());
+    remote->setViewWidth(wb1->textAreaWidth());
+    remote->move(frameGeometry().left(), remote->frameGeometry().top());
+    remote->show();
+}
+
 void TForm1::followFrame() {
     if (isVisible() && frameMargins() != placedFrame_) setform();
 }
@@ -93,18 +112,12 @@ void TForm1::Image14MouseUp() {
 }
 
 void TForm1::Image3MouseUp() {
-    auto &g = globals();
-    TForm3 *remote = g.Form3;
+    TForm3 *remote = globals().Form3;
     if (remote) {
         if (remote->isVisible()) {
             remote->close();
         } else {
-            g.mainheight = height();
-            remote->resize(width(), remote->height());
-            remote->setViewWidth(wb1->textAreaWidth());
-            remote->Image1->resize(remote->Image1->width(), Image1->height());
-            remote->move(frameGeometry().left(), remote->frameGeometry().top());
-            remote->show();
+            placeRemoteDisplay();
             flipmarker();
             reloadwb();
         }

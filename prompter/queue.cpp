@@ -89,6 +89,7 @@ void TForm1::Options2Click() {
     dopause();
     const OptionChoices now = options->choices();
     if (now.placement != before.placement) setform();
+    if (now.remoteScreen != before.remoteScreen && remoteShown()) placeRemoteDisplay();
     // One rebuild serves any number of changed choices.
     if (now.mirror != before.mirror || now.caps != before.caps || now.rotate != before.rotate)
         reloadwb();

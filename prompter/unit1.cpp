@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -222,6 +223,11 @@ void TForm1::FormCreate() {
     coarselabel->setText(lorvane::tr(res::CoarseLabel) + QString::number(speedmod->value()));
     // 15
     setform();
+    // Screens that come, go or change places move the strip back onto the primary screen.
+    auto *app = static_cast<QGuiApplication *>(QGuiApplication::instance());
+    for (auto signal : {&QGuiApplication::screenAdded, &QGuiApplication::screenRemoved,
+                        &QGuiApplication::primaryScreenChanged})
+        connect(app, signal, this, &TForm1::followScreens, Qt::QueuedConnection);
     // 16
     g.specialchars.clear();
     const QString folder =

@@ -191,6 +191,11 @@ private:
     // Places the window again when its frame changed since the last placement: a window
     // manager tells the frame only after the window is first shown.
     void followFrame();
+    // Shows the remote display where the options put it: on its own screen, or beside the
+    // prompter, as wide as the prompter.
+    void placeRemoteDisplay();
+    // Screens came, went or changed: the strip is placed again on the primary screen.
+    void followScreens();
     // Loads the queue entry at queuepos like any script, without resetting the font.
     void loadQueueEntry();
     // After a load: the path in the status line, the pages rebuilt, paused at the start.

@@ -99,6 +99,10 @@ inline constexpr const char *QueueFilesName = "Lorvane Scripts";
 inline constexpr const char *NothingToSave = "Nothing to save.";
 inline constexpr const char *MoreOptions = "More Options";
 inline constexpr const char *SmoothScrolling = "Smooth scrolling";
+inline constexpr const char *RemoteScreen = "Remote Display";
+inline constexpr const char *RemoteBeside = "Beside the prompter";
+inline constexpr const char *RemoteFullScreen = "Full screen on %1: %2";
+inline constexpr const char *RemoteFullScreenAbsent = "Full screen on %1 (not connected)";
 
 // Quick editor
 inline constexpr const char *EdFile = "&File";
@@ -179,7 +183,12 @@ inline constexpr const char *CliPurpose =
     "become the queue.\nWith a copy already running, the files open in that copy.";
 inline constexpr const char *CliHelpOption = "Show this help and exit.";
 inline constexpr const char *CliVersionOption = "Show the version and exit.";
-inline constexpr const char *CliRemoteOption = "Show the remote display from the start.";
+inline constexpr const char *CliRemoteOption =
+    "Show the remote display from the start; with SCREEN (a number from 1, or a name), full "
+    "screen on that screen for this run.";
+inline constexpr const char *CliNoScreenGiven = "--remote-display= names no screen";
+inline constexpr const char *CliNoSuchScreen =
+    "there is no screen \"%1\"; the remote display goes where the options say";
 inline constexpr const char *CliBottomOption =
     "Place the prompter at the bottom of the screen for this run.";
 inline constexpr const char *CliNewInstanceOption =

@@ -76,7 +76,7 @@ QString TestCommandLine::file(const QString &name, const QByteArray &data) {
 void TestCommandLine::parse_data() {
     QTest::addColumn<QStringList>("arguments"); // after the program name; @ is the folder
     QTest::addColumn<int>("exitStatus");        // -1: the program runs
-    QTest::addColumn<QString>("output");        // a fragment of what is printed
+    QTest::addColumn<QString>("output");        // a fragment of what is printed; the remote screen
     QTest::addColumn<QStringList>("files");     // relative to the folder
     QTest::addColumn<QString>("flags");         // r(emote) b(ottom) n(ew instance)
 
@@ -91,6 +91,13 @@ void TestCommandLine::parse_data() {
     QTest::newRow("options of this run")
         << QStringList{"--remote-display", "--bottom", "--new-instance", "a.txt"} << -1 << ""
         << QStringList{"a.txt"} << "rbn";
+    QTest::newRow("remote display on a screen, then a file")
+        << QStringList{"--remote-display=HDMI-1", "a.txt"} << -1 << "HDMI-1" << QStringList{"a.txt"}
+        << "r";
+    QTest::newRow("remote display without a screen takes no file")
+        << QStringList{"--remote-display", "a.txt"} << -1 << "" << QStringList{"a.txt"} << "r";
+    QTest::newRow("remote display with an empty screen")
+        << QStringList{"--remote-display="} << 2 << "names no screen" << QStringList{} << "";
     QTest::newRow("several files and a queue, in order")
         << QStringList{"b.lvs", "a.txt", "q.lvq"} << -1 << ""
         << QStringList{"b.lvs", "a.txt", "q.lvq"} << "";
@@ -137,6 +144,7 @@ void TestCommandLine::parse() {
         QCOMPARE(r.remoteDisplay, flags.contains('r'));
         QCOMPARE(r.bottom, flags.contains('b'));
         QCOMPARE(r.newInstance, flags.contains('n'));
+        QCOMPARE(r.remoteScreen, output);
         return;
     }
     QCOMPARE(r.action, StartRequest::Action::PrintAndExit);

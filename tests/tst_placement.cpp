@@ -1,5 +1,7 @@
-// Docking geometry of the prompter strip and the panel found from a screen's available area.
+// Docking geometry of the prompter strip, the panel found from a screen's available area, and
+// the screen a full-screen remote display goes to as screens come and go.
 #include "placement.h"
+#include "screenchoice.h"
 
 #include <QTest>
 
@@ -14,6 +16,10 @@ private slots:
     void strip();
     void taskbar_data();
     void taskbar();
+    void remoteScreen_data();
+    void remoteScreen();
+    void storedChoice_data();
+    void storedChoice();
 };
 
 namespace {
@@ -87,6 +93,77 @@ void TestPlacement::taskbar() {
     QVERIFY(found);
     QCOMPARE(int(found->edge), edge);
     QCOMPARE(found->rect, rect);
+}
+
+void TestPlacement::remoteScreen_data() {
+    // Screens as "NAME/MODEL"; the wanted one likewise.
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<int>("primary");
+    QTest::addColumn<int>("target");
+    const QStringList rig{"eDP-1/Laptop panel", "HDMI-1/Glass 7", "DP-2/Studio 24"};
+    QTest::newRow("there") << "HDMI-1/Glass 7" << rig << 0 << 1;
+    QTest::newRow("moved to another connector") << "DP-1/Glass 7" << rig << 0 << 1;
+    QTest::newRow("another monitor on the connector") << "DP-2/Old 17" << rig << 0 << 2;
+    QTest::newRow("two alike: the same connector first")
+        << "DP-2/Glass 7" << QStringList{"HDMI-1/Glass 7", "DP-2/Glass 7"} << 0 << 1;
+    QTest::newRow("unplugged: the primary screen")
+        << "HDMI-1/Glass 7" << QStringList{"eDP-1/Laptop panel", "DP-2/Studio 24"} << 1 << 1;
+    QTest::newRow("back again") << "HDMI-1/Glass 7" << rig << 1 << 1;
+    QTest::newRow("no model known, found by name")
+        << "Xinerama-1/" << QStringList{"Xinerama-0/", "Xinerama-1/"} << 0 << 1;
+    QTest::newRow("a name that no longer exists") << "VGA-3/" << rig << 0 << 0;
+    QTest::newRow("primary out of range: the first") << "VGA-3/" << rig << 7 << 0;
+    QTest::newRow("no screens at all") << "HDMI-1/Glass 7" << QStringList{} << 0 << -1;
+}
+
+void TestPlacement::remoteScreen() {
+    QFETCH(QString, wanted);
+    QFETCH(QStringList, present);
+    QFETCH(int, primary);
+    QFETCH(int, target);
+    const auto identity = [](const QString &s) {
+        return ScreenIdentity{s.section('/', 0, 0), s.section('/', 1)};
+    };
+    QList<ScreenIdentity> screens;
+    for (const QString &s : present)
+        screens << identity(s);
+    QCOMPARE(fullScreenTarget(identity(wanted), screens, primary), target);
+}
+
+void TestPlacement::storedChoice_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("model");
+    QTest::newRow("beside the prompter") << "" << false << ""
+                                         << "";
+    QTest::newRow("name and model") << "HDMI-1\tGlass 7" << true << "HDMI-1"
+                                    << "Glass 7";
+    QTest::newRow("name only") << "HDMI-1\t" << true << "HDMI-1"
+                               << "";
+    QTest::newRow("written by hand, no tab") << "HDMI-1" << true << "HDMI-1"
+                                             << "";
+}
+
+void TestPlacement::storedChoice() {
+    QFETCH(QString, stored);
+    QFETCH(bool, fullScreen);
+    QFETCH(QString, name);
+    QFETCH(QString, model);
+    const auto screen = screenFromChoice(stored);
+    QCOMPARE(screen.has_value(), fullScreen);
+    if (!screen) return;
+    QCOMPARE(screen->name, name);
+    QCOMPARE(screen->model, model);
+    QCOMPARE(screenFromChoice(screenChoiceText(*screen)), screen);
+    // The command line's names for screens.
+    const QList<ScreenIdentity> rig{{"eDP-1", ""}, *screen};
+    QCOMPARE(screenByNumberOrName("2", rig), screen);
+    QCOMPARE(screenByNumberOrName(name, rig), screen);
+    QCOMPARE(screenByNumberOrName("3", rig), std::nullopt);
+    QCOMPARE(screenByNumberOrName("0", rig), std::nullopt);
+    QCOMPARE(screenByNumberOrName("nowhere", rig), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestPlacement)
