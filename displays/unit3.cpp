@@ -56,13 +56,7 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Window) {
     Panel3->setObjectName(QStringLiteral("Panel3"));
     viewWidth_ = width() - MarkerPanelWidth;
     arrange();
-    // After the window system has dropped a screen, so the one it names is gone.
-    auto *app = static_cast<QGuiApplication *>(QGuiApplication::instance());
-    connect(app, &QGuiApplication::screenAdded, this, &TForm3::followScreens, Qt::QueuedConnection);
-    connect(app, &QGuiApplication::screenRemoved, this, &TForm3::followScreens,
-            Qt::QueuedConnection);
-    connect(app, &QGuiApplication::primaryScreenChanged, this, &TForm3::followScreens,
-            Qt::QueuedConnection);
+    followScreenChanges(this, [this] { followScreens(); });
 }
 
 TForm3::~TForm3() {

@@ -72,4 +72,22 @@ QList<ScreenIdentity> presentScreens() {
     return list;
 }
 
+void followScreenChanges(QObject *context, const std::function<void()> &changed) {
+    const auto later = [context, changed] {
+        QMetaObject::invokeMethod(context, changed, Qt::QueuedConnection);
+    };
+    const auto watch = [context, later](QScreen *screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, context, later);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, context, later);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, context, [watch, later](QScreen *s) {
+        watch(s);
+        later();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, context, later);
+    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, context, later);
+}
+
 } // namespace lorvane

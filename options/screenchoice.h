@@ -7,8 +7,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class QObject;
 class QScreen;
 
 namespace lorvane {
@@ -40,5 +42,9 @@ std::optional<ScreenIdentity> screenByNumberOrName(const QString &given,
 ScreenIdentity identityOf(const QScreen &screen);
 // The screens of the window system, in its order.
 QList<ScreenIdentity> presentScreens();
+// Calls `changed` while `context` lives, on a later turn of the event loop (once the window
+// system has settled), whenever a screen comes or goes, the primary screen changes, or a
+// screen's geometry or available area changes.
+void followScreenChanges(QObject *context, const std::function<void()> &changed);
 
 } // namespace lorvane

@@ -10,6 +10,7 @@
 #include "resourceunit.h"
 #include "richtext.h"
 #include "rtftohtml.h"
+#include "screenchoice.h"
 #include "settingskeys.h"
 #include "smoothpresenter.h"
 #include "unit3.h"
@@ -18,7 +19,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -223,11 +223,8 @@ void TForm1::FormCreate() {
     coarselabel->setText(lorvane::tr(res::CoarseLabel) + QString::number(speedmod->value()));
     // 15
     setform();
-    // Screens that come, go or change places move the strip back onto the primary screen.
-    auto *app = static_cast<QGuiApplication *>(QGuiApplication::instance());
-    for (auto signal : {&QGuiApplication::screenAdded, &QGuiApplication::screenRemoved,
-                        &QGuiApplication::primaryScreenChanged})
-        connect(app, signal, this, &TForm1::followScreens, Qt::QueuedConnection);
+    // Screens that come, go or change move the strip back onto the primary screen.
+    lorvane::followScreenChanges(this, [this] { followScreens(); });
     // 16
     g.specialchars.clear();
     const QString folder =

@@ -59,6 +59,11 @@ public:
     QString name() const override { return identity_.name; }
     QString model() const override { return identity_.model; }
     QList<QPlatformScreen *> virtualSiblings() const override { return all(); }
+    // Another resolution, as when the operator changes it.
+    void setGeometry(QRect geometry) {
+        geometry_ = geometry;
+        QWindowSystemInterface::handleScreenGeometryChange(screen(), geometry, geometry);
+    }
 
     // Plugs a monitor in; the window system owns it from then on.
     static void plug(const ScreenIdentity &identity, QRect geometry, bool primary = false) {
@@ -73,6 +78,12 @@ private:
     ScreenIdentity identity_;
     QRect geometry_;
 };
+
+FakeScreen *screenNamed(const QString &name) {
+    for (QScreen *s : QGuiApplication::screens())
+        if (s->name() == name) return static_cast<FakeScreen *>(s->handle());
+    return nullptr;
+}
 
 // Unplugs the screen of that name (the window system deletes its platform screen).
 void removeScreen(const QString &name) {
@@ -185,6 +196,11 @@ void TestRemoteScreen::screenGoesAndComesBack() {
     p.form4->remoteScreen->setChoice(screenChoiceText(glass));
     p.form1->Image3MouseUp();
     QTRY_COMPARE(p.form3->geometry(), where);
+    // Another resolution: the window fills the screen again.
+    const QRect larger(where.topLeft(), QSize(1280, 1024));
+    screenNamed(glass.name)->setGeometry(larger);
+    QTRY_COMPARE(p.form3->geometry(), larger);
+    QCOMPARE(p.form3->wb1->width(), p.form1->wb1->textAreaWidth());
 
     // Unplugged: the window goes to a screen that remains, never off-screen.
     removeScreen(glass.name);
@@ -258,6 +274,11 @@ void TestRemoteScreen::stripFollowsThePrimaryScreen() {
     QTRY_COMPARE(p.form1->frameGeometry().topLeft(),
                  where.topLeft() + (first.topLeft() - primary.topLeft()));
     QVERIFY(where.contains(p.form1->frameGeometry()));
+    // Another resolution: placed again.
+    const QRect wider(where.topLeft(), QSize(1920, 1080));
+    screenNamed(QStringLiteral("DP-0"))->setGeometry(wider);
+    QTRY_COMPARE(p.form1->frameGeometry().width(), wider.width());
+    QVERIFY(wider.contains(p.form1->frameGeometry()));
     removeScreen(QStringLiteral("DP-0"));
     QTRY_COMPARE(p.form1->frameGeometry(), first);
 }
