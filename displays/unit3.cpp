@@ -56,7 +56,6 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Window) {
     Panel3->setObjectName(QStringLiteral("Panel3"));
     viewWidth_ = width() - MarkerPanelWidth;
     arrange();
-    followScreenChanges(this, [this] { followScreens(); });
 }
 
 TForm3::~TForm3() {
@@ -110,11 +109,9 @@ bool TForm3::showOnChosenScreen() {
     const TForm4 *options = globals().Form4;
     const auto wanted = options ? screenFromChoice(options->remoteScreen->choice()) : std::nullopt;
     if (!wanted) return false;
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    const int target = fullScreenTarget(*wanted, presentScreens(),
-                                        int(screens.indexOf(QGuiApplication::primaryScreen())));
+    const int target = findScreen(*wanted, presentScreens());
     if (target < 0) return false;
-    QScreen *screen = screens[target];
+    QScreen *screen = QGuiApplication::screens()[target];
     const QRect area = screen->geometry();
     if (fullScreen_ && isVisible() && isFullScreen() && this->screen() == screen &&
         geometry() == area) {
@@ -122,6 +119,7 @@ bool TForm3::showOnChosenScreen() {
         return true;
     }
     if (!fullScreen_) {
+        besideGeometry_ = geometry();
         fullScreen_ = true;
         setWindowFlag(Qt::FramelessWindowHint, true);
     }
@@ -142,11 +140,23 @@ void TForm3::leaveFullScreen() {
     fullScreen_ = false;
     setWindowState(windowState() & ~Qt::WindowFullScreen);
     setWindowFlag(Qt::FramelessWindowHint, false);
+    setScreen(QGuiApplication::primaryScreen());
+    // Where it was beside the prompter, if it was shown there and that is still on a screen;
+    // else centred on the primary screen.
+    const auto onScreen = [](const QRect &r) {
+        for (const QScreen *s : QGuiApplication::screens())
+            if (s->geometry().intersects(r)) return true;
+        return false;
+    };
+    if (!shownBefore_ || !onScreen(besideGeometry_)) {
+        if (const QScreen *primary = QGuiApplication::primaryScreen()) {
+            const QRect room = primary->availableGeometry();
+            besideGeometry_.setSize(besideGeometry_.size().boundedTo(room.size()));
+            besideGeometry_.moveCenter(room.center());
+        }
+    }
+    setGeometry(besideGeometry_);
     arrange();
-}
-
-void TForm3::followScreens() {
-    if (fullScreen_ && isVisible()) showOnChosenScreen();
 }
 
 void TForm3::followPrompter(const QSize &prompterSize, int localTextWidth) {

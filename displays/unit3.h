@@ -30,12 +30,12 @@ public:
     // The view's width: the local display's text area, so both break lines alike.
     void setViewWidth(int width);
     bool mirroredLayout() const { return mirrored_; }
-    // Shows the window filling the screen the options dialog chose (or, while that screen is
-    // not connected, the primary one); false, leaving the window alone, when the choice is
-    // beside the prompter.
+    // Shows the window filling the screen the options dialog chose; false, leaving the window
+    // alone, when the choice is beside the prompter or that screen is not connected.
     bool showOnChosenScreen();
     bool fullScreenMode() const { return fullScreen_; }
-    // A framed window again, to be placed beside the prompter.
+    // A framed window again, where it was before it went full screen (or centred on the primary
+    // screen when that is on no screen now), to be placed beside the prompter.
     void leaveFullScreen();
     bool firstShown() const { return shownBefore_; }
 
@@ -47,10 +47,9 @@ protected:
 private:
     void arrange();
     void resizeRule();
-    // Screens came or went: a full-screen window moves to its screen or to one that remains.
-    void followScreens();
     bool mirrored_ = false;
     bool shownBefore_ = false;
     bool fullScreen_ = false;
+    QRect besideGeometry_; // before going full screen
     int viewWidth_ = 0;
 };

@@ -41,13 +41,6 @@ int findScreen(const ScreenIdentity &wanted, const QList<ScreenIdentity> &presen
     return indexWhere(present, [&](const auto &s) { return s.name == wanted.name; });
 }
 
-int fullScreenTarget(const ScreenIdentity &wanted, const QList<ScreenIdentity> &present,
-                     int primary) {
-    if (present.isEmpty()) return -1;
-    if (const int found = findScreen(wanted, present); found >= 0) return found;
-    return primary >= 0 && primary < present.size() ? primary : 0;
-}
-
 std::optional<ScreenIdentity> screenByNumberOrName(const QString &given,
                                                    const QList<ScreenIdentity> &present) {
     bool isNumber = false;

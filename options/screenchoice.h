@@ -30,11 +30,6 @@ QString screenLabel(const ScreenIdentity &screen);
 // Index of the wanted screen among those present: the same name and model, else the same
 // model on another connector, else the same connector with another monitor; -1 for none.
 int findScreen(const ScreenIdentity &wanted, const QList<ScreenIdentity> &present);
-// Where a full-screen remote display goes: the wanted screen when present, else the primary
-// one (index primary, or the first when that is out of range); -1 only without screens.
-int fullScreenTarget(const ScreenIdentity &wanted, const QList<ScreenIdentity> &present,
-                     int primary);
-
 // The screen a command line names: its number among those present (from 1), or its name.
 std::optional<ScreenIdentity> screenByNumberOrName(const QString &given,
                                                    const QList<ScreenIdentity> &present);

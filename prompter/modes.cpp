@@ -10,7 +10,9 @@
 #include "imagelists.h"
 #include "placement.h"
 #include "radiogroup.h"
+#include "remotescreenchoice.h"
 #include "resourceunit.h"
+#include "screenchoice.h"
 #include "unit3.h"
 #include "unit4.h"
 
@@ -47,6 +49,11 @@ QMargins TForm1::frameMargins() const {
 
 void TForm1::followScreens() {
     if (shownOnce_ && isVisible()) setform();
+    // A remote display meant for a screen of its own goes there, or beside the prompter while
+    // that screen is away (never over the strip on the prompter's screen).
+    const TForm4 *options = globals().Form4;
+    if (remoteShown() && options && screenFromChoice(options->remoteScreen->choice()))
+        placeRemoteDisplay();
 }
 
 void TForm1::placeRemoteDisplay() {

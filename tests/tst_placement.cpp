@@ -99,36 +99,32 @@ void TestPlacement::remoteScreen_data() {
     // Screens as "NAME/MODEL"; the wanted one likewise.
     QTest::addColumn<QString>("wanted");
     QTest::addColumn<QStringList>("present");
-    QTest::addColumn<int>("primary");
-    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("found");
     const QStringList rig{"eDP-1/Laptop panel", "HDMI-1/Glass 7", "DP-2/Studio 24"};
-    QTest::newRow("there") << "HDMI-1/Glass 7" << rig << 0 << 1;
-    QTest::newRow("moved to another connector") << "DP-1/Glass 7" << rig << 0 << 1;
-    QTest::newRow("another monitor on the connector") << "DP-2/Old 17" << rig << 0 << 2;
+    QTest::newRow("there") << "HDMI-1/Glass 7" << rig << 1;
+    QTest::newRow("moved to another connector") << "DP-1/Glass 7" << rig << 1;
+    QTest::newRow("another monitor on the connector") << "DP-2/Old 17" << rig << 2;
     QTest::newRow("two alike: the same connector first")
-        << "DP-2/Glass 7" << QStringList{"HDMI-1/Glass 7", "DP-2/Glass 7"} << 0 << 1;
-    QTest::newRow("unplugged: the primary screen")
-        << "HDMI-1/Glass 7" << QStringList{"eDP-1/Laptop panel", "DP-2/Studio 24"} << 1 << 1;
-    QTest::newRow("back again") << "HDMI-1/Glass 7" << rig << 1 << 1;
+        << "DP-2/Glass 7" << QStringList{"HDMI-1/Glass 7", "DP-2/Glass 7"} << 1;
+    QTest::newRow("unplugged") << "HDMI-1/Glass 7"
+                               << QStringList{"eDP-1/Laptop panel", "DP-2/Studio 24"} << -1;
     QTest::newRow("no model known, found by name")
-        << "Xinerama-1/" << QStringList{"Xinerama-0/", "Xinerama-1/"} << 0 << 1;
-    QTest::newRow("a name that no longer exists") << "VGA-3/" << rig << 0 << 0;
-    QTest::newRow("primary out of range: the first") << "VGA-3/" << rig << 7 << 0;
-    QTest::newRow("no screens at all") << "HDMI-1/Glass 7" << QStringList{} << 0 << -1;
+        << "Xinerama-1/" << QStringList{"Xinerama-0/", "Xinerama-1/"} << 1;
+    QTest::newRow("a name that no longer exists") << "VGA-3/" << rig << -1;
+    QTest::newRow("no screens at all") << "HDMI-1/Glass 7" << QStringList{} << -1;
 }
 
 void TestPlacement::remoteScreen() {
     QFETCH(QString, wanted);
     QFETCH(QStringList, present);
-    QFETCH(int, primary);
-    QFETCH(int, target);
+    QFETCH(int, found);
     const auto identity = [](const QString &s) {
         return ScreenIdentity{s.section('/', 0, 0), s.section('/', 1)};
     };
     QList<ScreenIdentity> screens;
     for (const QString &s : present)
         screens << identity(s);
-    QCOMPARE(fullScreenTarget(identity(wanted), screens, primary), target);
+    QCOMPARE(findScreen(identity(wanted), screens), found);
 }
 
 void TestPlacement::storedChoice_data() {

@@ -92,6 +92,20 @@ void removeScreen(const QString &name) {
     QFAIL("no such screen");
 }
 
+// The remote display shown beside the prompter: framed, as wide as the prompter, within the
+// desktop.
+void checkBeside(Program &p) {
+    TForm3 *r = p.form3.get();
+    QTRY_VERIFY(!r->fullScreenMode() && r->isVisible());
+    QVERIFY(!(r->windowFlags() & Qt::FramelessWindowHint));
+    QTRY_COMPARE(r->width(), p.form1->width());
+    QCOMPARE(r->wb1->width(), p.form1->wb1->textAreaWidth());
+    QRect desktop;
+    for (const QScreen *s : QGuiApplication::screens())
+        desktop |= s->geometry();
+    QVERIFY2(desktop.contains(r->geometry()), qPrintable(QDebug::toString(r->geometry())));
+}
+
 // Ok in the options dialog after `change`.
 void okWith(Program &p, const std::function<void(TForm4 *)> &change) {
     QTimer::singleShot(0, p.form4.get(), [&p, change] {
@@ -180,7 +194,8 @@ void TestRemoteScreen::screenNotConnected() {
     QCOMPARE(g->button(3)->text(),
              QStringLiteral("Full screen on HDMI-9 (Ghost 7) (not connected)"));
     p.form1->Image3MouseUp();
-    QTRY_COMPARE(p.form3->geometry(), QGuiApplication::primaryScreen()->geometry());
+    checkBeside(p);
+    if (QTest::currentTestFailed()) return;
     QVERIFY(p.messages.isEmpty());
     // The choice stays for when the screen is back.
     p.form4->saveSettings();
@@ -202,10 +217,11 @@ void TestRemoteScreen::screenGoesAndComesBack() {
     QTRY_COMPARE(p.form3->geometry(), larger);
     QCOMPARE(p.form3->wb1->width(), p.form1->wb1->textAreaWidth());
 
-    // Unplugged: the window goes to a screen that remains, never off-screen.
+    // Unplugged: the window goes beside the prompter (a screen that remains, not over the
+    // strip).
     removeScreen(glass.name);
-    QTRY_COMPARE(p.form3->geometry(), QGuiApplication::primaryScreen()->geometry());
-    QVERIFY(p.form3->isVisible());
+    checkBeside(p);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(p.form4->remoteScreen->choice(), screenChoiceText(glass));
 
     // Plugged in again, on another connector: the window goes back to it.
@@ -213,8 +229,9 @@ void TestRemoteScreen::screenGoesAndComesBack() {
     FakeScreen::plug(again, where);
     QTRY_COMPARE(p.form3->geometry(), where);
     QCOMPARE(p.form3->screen()->name(), again.name);
+    QVERIFY(p.form3->fullScreenMode());
     removeScreen(again.name);
-    QTRY_COMPARE(p.form3->geometry(), QGuiApplication::primaryScreen()->geometry());
+    checkBeside(p);
 }
 
 void TestRemoteScreen::backBesideThePrompter() {
@@ -235,12 +252,7 @@ void TestRemoteScreen::backBesideThePrompter() {
         QCOMPARE(p.form3->geometry(), screen(1)->geometry());
 
         okWith(p, [](TForm4 *d) { d->remoteScreen->setChoice(QString()); });
-        TForm3 *r = p.form3.get();
-        QTRY_VERIFY(r->isVisible());
-        QVERIFY(!r->fullScreenMode());
-        QVERIFY(!(r->windowFlags() & Qt::FramelessWindowHint));
-        QTRY_COMPARE(r->width(), p.form1->width());
-        QCOMPARE(r->wb1->width(), p.form1->wb1->textAreaWidth());
+        checkBeside(p);
         okWith(p, [](TForm4 *d) { d->remoteScreen->setChoice(choiceOf(1)); });
     }
     // Kept between runs.
