@@ -19,6 +19,7 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace lorvane::control {
@@ -125,7 +126,11 @@ void RemoteControlGroup::showStatus() {
     const QStringList addresses = remote_.addresses();
     addressLabel->setText(
         addresses.isEmpty() ? QString() : tr(text::Addresses) + u'\n' + addresses.join(u'\n'));
-    const QImage qr = addresses.isEmpty() ? QImage() : qrImage(addresses.first(), 3);
+    // Three device-independent pixels a module, each module whole device pixels: the code
+    // stays crisp (and readable to a camera) on a high-density screen.
+    const int scale = std::max(1, qRound(3 * qrLabel->devicePixelRatioF()));
+    QImage qr = addresses.isEmpty() ? QImage() : qrImage(addresses.first(), scale);
+    qr.setDevicePixelRatio(scale / 3.0);
     qrLabel->setPixmap(QPixmap::fromImage(qr));
     qrLabel->setVisible(!qr.isNull());
 }

@@ -121,9 +121,9 @@ void TForm2::Font1Click() {
 }
 
 void TForm2::domouseover(QLabel *image, int index) {
-    image->setPixmap(editorImageList2(index));
+    image->setPixmap(editorImageList2(index, image->devicePixelRatioF()));
 }
 
 void TForm2::domouseout(QLabel *image, int index) {
-    image->setPixmap(editorImageList1(index));
+    image->setPixmap(editorImageList1(index, image->devicePixelRatioF()));
 }

@@ -110,7 +110,7 @@ TForm2::~TForm2() {
 void TForm2::buildMenus() {
     auto add = [this](QMenu *menu, const char *text, int picture, void (TForm2::*handler)()) {
         QAction *a = menu->addAction(lorvane::tr(text));
-        if (picture >= 0) a->setIcon(QIcon(editorImageList1(picture)));
+        if (picture >= 0) a->setIcon(editorImageList1Icon(picture));
         if (handler)
             connect(a, &QAction::triggered, this,
                     [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
@@ -175,7 +175,7 @@ void TForm2::buildToolbar() {
         auto *image = new ImageButton(Panel1);
         image->setFixedSize(21 + 6, 15 + 6);
         image->setAlignment(Qt::AlignCenter);
-        image->setPixmap(editorImageList1(normal));
+        image->setPixmap(editorImageList1(normal, image->devicePixelRatioF()));
         image->setToolTip(lorvane::tr(hint));
         connect(image, &ImageButton::mouseEntered, this,
                 [this, image, hover] { domouseover(image, hover); });

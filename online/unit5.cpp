@@ -1,26 +1,24 @@
 #include "unit5.h"
 
 #include "globals.h"
+#include "imagelists.h"
 #include "onlineaddresses.h"
 #include "resourceunit.h"
 
 #include <QDesktopServices>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
+
+#include <algorithm>
 
 using namespace lorvane;
 
 namespace {
 
-QPixmap logo() {
-    QPixmap pixmap(100, 70);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer svg(QStringLiteral(":/app/aboutlogo.svg"));
-    QPainter painter(&pixmap);
-    svg.render(&painter);
-    return pixmap;
+// Drawn for the screen the box is shown on, so it stays sharp on a high-density one.
+QPixmap logo(qreal dpr) {
+    return QPixmap::fromImage(
+        renderSvg(QStringLiteral(":/app/aboutlogo.svg"), QSize(100, 70), dpr));
 }
 
 QLabel *label(QWidget *parent, const char *name, const QString &style) {
@@ -44,16 +42,18 @@ Taboutform::Taboutform(QWidget *parent) : QDialog(parent, Qt::Tool) {
     const QString silver = QStringLiteral("color: silver;");
     Image1 = label(this, "Image1", QString());
     Image1->setGeometry(8, 8, 100, 70);
-    Image1->setPixmap(logo());
+    Image1->setPixmap(logo(Image1->devicePixelRatioF()));
 
     Label2 = label(this, "Label2", silver);
     Label2->setGeometry(119, 32, 180, 26);
     Label2->setWordWrap(true);
     Label2->setText(lorvane::tr(res::AboutLatest));
+    // As tall as its lines are in the font at hand; the link follows below it.
+    Label2->resize(Label2->width(), std::max(Label2->height(), Label2->heightForWidth(180)));
 
     m_address = OnlineSettings::read().aboutAddress;
     LMDSimpleLabel1 = label(this, "LMDSimpleLabel1", QString());
-    LMDSimpleLabel1->move(119, 63);
+    LMDSimpleLabel1->move(119, std::max(63, Label2->geometry().bottom() + 5));
     LMDSimpleLabel1->setTextFormat(Qt::RichText);
     LMDSimpleLabel1->setText(QStringLiteral("<a href=\"%1\" style=\"color: lime; "
                                             "text-decoration: underline;\">%2</a>")

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace lorvane;
@@ -56,7 +57,7 @@ TForm4::TForm4(QWidget *parent, std::span<const MoreOption> more) : QDialog(pare
     resize(501, 422);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral(
-        "TForm4 { background: black; } QLabel, QGroupBox, QRadioButton { color: white; }"
+        "TForm4 { background: black; } QLabel, QGroupBox, QRadioButton, QCheckBox { color: white; }"
         "QListWidget { background: black; color: white; border: 1px solid #808080; }"));
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSize(8);
@@ -164,7 +165,7 @@ TForm4::~TForm4() {
 }
 
 void TForm4::mouseover(int index, QLabel *image) {
-    image->setPixmap(optionsImageList(index));
+    image->setPixmap(optionsImageList(index, image->devicePixelRatioF()));
 }
 
 bool TForm4::eventFilter(QObject *watched, QEvent *e) {
@@ -276,9 +277,25 @@ int TForm4::showModal(const OptionChoices &before) {
 }
 
 void TForm4::toggleMore(bool open) {
-    const int change = moreArea->sizeHint().height() + layout()->spacing();
+    // The area as tall as it is at the dialog's width (its wrapped texts wrap there), added to
+    // or taken from the height the dialog had: showing the area may already have grown a shown
+    // dialog to its new minimum, and counting from there added the area twice, stretching the
+    // dialog past a 800-pixel-high screen.
+    const QMargins margins = layout()->contentsMargins();
+    const int areaWidth = width() - margins.left() - margins.right();
+    const int areaHeight = moreArea->hasHeightForWidth() ? moreArea->heightForWidth(areaWidth)
+                                                         : moreArea->sizeHint().height();
+    const int change = areaHeight + layout()->spacing();
+    const int before = height();
     moreArea->setVisible(open);
-    resize(width(), height() + (open ? change : -change));
+    resize(width(), before + (open ? change : -change));
+    // Grown past the bottom of its screen, the dialog moves up as far as it needs to.
+    const QScreen *s = screen();
+    if (!open || !s) return;
+    const QRect area = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int overflow = frame.bottom() - area.bottom();
+    if (overflow > 0) move(frame.left(), std::max(area.top(), frame.top() - overflow));
 }
 
 void TForm4::restoreSettings() {

@@ -143,7 +143,7 @@ int TForm1::normalIcon(ImageButton *button) const {
 }
 
 void TForm1::mouseover(int index, QLabel *image) {
-    image->setPixmap(imageList1(index));
+    image->setPixmap(imageList1(index, image->devicePixelRatioF()));
 }
 
 void TForm1::buildMenu() {
@@ -156,7 +156,7 @@ void TForm1::buildMenu() {
         "color: black; }"));
     auto add = [this](int icon, void (TForm1::*handler)()) {
         QAction *a = JvPopupMenu1->addAction(QString());
-        if (icon >= 0) a->setIcon(QIcon(imageList1(icon)));
+        if (icon >= 0) a->setIcon(imageList1Icon(icon));
         connect(a, &QAction::triggered, this,
                 [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
         return a;

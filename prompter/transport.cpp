@@ -72,7 +72,7 @@ void TForm1::dopause() {
     globals().notstarted = true;
     Label1->setText(lorvane::tr(res::Paused));
     Timer1->stop();
-    Image1->setPixmap(imageList2(0));
+    Image1->setPixmap(imageList2(0, Image1->devicePixelRatioF()));
 }
 
 void TForm1::doreset() {

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace lorvane;
 
 namespace {
@@ -188,6 +190,15 @@ void TForm1::FormCreate() {
     Label2->setText(lorvane::tr(res::RightClickForMenu));
     Label12->setText(lorvane::tr(res::SpeedLabel));
     Label11->setText(lorvane::tr(res::CoarseLabel));
+    // The slider panel is 40 pixels wide, or as wide as its captions are in the font at hand
+    // (a wider face than the one it was laid out for, a longer translation).
+    int captions = 0;
+    for (const QLabel *l : {Label12, Label11})
+        captions =
+            std::max(captions, l->fontMetrics()
+                                   .boundingRect(QRect(), Qt::TextSingleLine, l->text().trimmed())
+                                   .width());
+    Panel3->setFixedWidth(std::max(40, captions));
     OpenSimplescript1->setText(lorvane::tr(res::MenuOpen));
     Font2->setText(lorvane::tr(res::MenuFont));
     Options2->setText(lorvane::tr(res::MenuOptions));
@@ -249,7 +260,7 @@ void TForm1::showEvent(QShowEvent *e) {
 void TForm1::FormShow() {
     announcementRequest();
     setform();
-    Image1->setPixmap(imageList2(0));
+    Image1->setPixmap(imageList2(0, Image1->devicePixelRatioF()));
 }
 
 void TForm1::resizeEvent(QResizeEvent *e) {

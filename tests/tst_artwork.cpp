@@ -4,6 +4,7 @@
 #include "resourceunit.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QSet>
 #include <QTest>
@@ -58,6 +59,13 @@ private slots:
     void derivedMarker();
     void markerIndexOutOfRange_data();
     void markerIndexOutOfRange();
+
+    void drawnForTheRatio_data();
+    void drawnForTheRatio();
+    void renderSvgEdges_data();
+    void renderSvgEdges();
+    void menuIcon_data();
+    void menuIcon();
 
     void germanCatalogue_data();
     void germanCatalogue();
@@ -262,6 +270,132 @@ void TestArtwork::markerIndexOutOfRange() {
     for (int y = 0; y < 70; ++y)
         for (int x = 0; x < 100; ++x)
             QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+}
+
+using PictureList = QPixmap (*)(int, qreal);
+Q_DECLARE_METATYPE(PictureList)
+
+void TestArtwork::drawnForTheRatio_data() {
+    QTest::addColumn<PictureList>("list");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("ratio");
+    const QSize icon(kImageList1Width, kImageList1Height);
+    const QSize marker(kImageList2Width, kImageList2Height);
+    for (const qreal ratio : {2.0, 1.5, 3.0}) {
+        const QByteArray at = " at " + QByteArray::number(ratio);
+        QTest::newRow("control bar icon" + at) << &imageList1 << 8 << icon << ratio;
+        QTest::newRow("marker" + at) << &imageList2 << 0 << marker << ratio;
+        QTest::newRow("turned marker" + at) << &imageList2 << 2 << marker << ratio;
+        QTest::newRow("options icon" + at)
+            << &optionsImageList << 6 << QSize(kOptionsIconWidth, kOptionsIconHeight) << ratio;
+        QTest::newRow("editor menu picture" + at) << &editorImageList1 << 9 << icon << ratio;
+        QTest::newRow("editor hover picture" + at) << &editorImageList2 << 4 << icon << ratio;
+    }
+}
+
+// At a higher ratio a picture has all the device pixels of its size, not the pixels of ratio 1
+// blown up: averaged down to ratio 1 it is the picture drawn at ratio 1, yet it is not that
+// picture scaled up (smoothly or pixel for pixel).
+void TestArtwork::drawnForTheRatio() {
+    QFETCH(PictureList, list);
+    QFETCH(int, index);
+    QFETCH(QSize, size);
+    QFETCH(qreal, ratio);
+    const QPixmap sharp = list(index, ratio);
+    QCOMPARE(sharp.devicePixelRatio(), ratio);
+    QCOMPARE(sharp.size(), size * ratio);
+    QCOMPARE(sharp.deviceIndependentSize().toSize(), size);
+    const QImage plain = argb(list(index, 1.0));
+    QCOMPARE(plain.size(), size);
+    const QImage image = argb(sharp);
+    for (const auto mode : {Qt::FastTransformation, Qt::SmoothTransformation})
+        QVERIFY(image != plain.scaled(image.size(), Qt::IgnoreAspectRatio, mode));
+    const QImage down = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 difference = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = down.pixel(x, y), b = plain.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                          std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+        }
+    const double perPixel = double(difference) / (size.width() * size.height());
+    QVERIFY2(perPixel < 64, qPrintable(QString::number(perPixel)));
+}
+
+void TestArtwork::renderSvgEdges_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<bool>("drawn");
+    const QString marker = QStringLiteral(":/markers/marker.svg");
+    QTest::newRow("ratio 2") << marker << QSize(100, 70) << 2.0 << QSize(200, 140) << true;
+    QTest::newRow("no ratio counts as 1")
+        << marker << QSize(100, 70) << 0.0 << QSize(100, 70) << true;
+    QTest::newRow("negative ratio counts as 1")
+        << marker << QSize(100, 70) << -2.0 << QSize(100, 70) << true;
+    QTest::newRow("missing file") << QStringLiteral(":/markers/none.svg") << QSize(100, 70) << 2.0
+                                  << QSize(200, 140) << false;
+    QTest::newRow("not an SVG") << QStringLiteral(":/help/index.html") << QSize(10, 10) << 1.0
+                                << QSize(10, 10) << false;
+    QTest::newRow("empty size") << marker << QSize(0, 70) << 2.0 << QSize(1, 1) << false;
+    QTest::newRow("negative size") << marker << QSize(-5, -5) << 1.0 << QSize(1, 1) << false;
+}
+
+// Any path, size and ratio give an image with its ratio: the picture, or a transparent one.
+void TestArtwork::renderSvgEdges() {
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, pixels);
+    QFETCH(bool, drawn);
+    const QImage image = renderSvg(path, size, ratio);
+    QCOMPARE(image.size(), pixels);
+    QCOMPARE(image.devicePixelRatio(), ratio > 0 ? ratio : 1.0);
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) ++opaque;
+    QCOMPARE(opaque > 0, drawn);
+}
+
+void TestArtwork::menuIcon_data() {
+    QTest::addColumn<QIcon>("icon");
+    QTest::addColumn<QSize>("request");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("shown");
+    QTest::addColumn<QSize>("pixels");
+    const QIcon menu = imageList1Icon(22);
+    const QIcon editor = editorImageList1Icon(13);
+    QTest::newRow("menu size") << menu << QSize(16, 16) << 1.0 << QSize(16, 11) << QSize(16, 11);
+    QTest::newRow("menu size at ratio 2")
+        << menu << QSize(16, 16) << 2.0 << QSize(16, 11) << QSize(32, 22);
+    QTest::newRow("editor, at ratio 2")
+        << editor << QSize(16, 16) << 2.0 << QSize(16, 11) << QSize(32, 22);
+    QTest::newRow("larger than the control bar's")
+        << menu << QSize(64, 64) << 2.0 << QSize(64, 45) << QSize(128, 91);
+    QTest::newRow("ratio 1.5") << editor << QSize(21, 15) << 1.5 << QSize(21, 15) << QSize(32, 23);
+}
+
+// Menu icons are drawn for the size and ratio they are shown at, in their proportions.
+void TestArtwork::menuIcon() {
+    QFETCH(QIcon, icon);
+    QFETCH(QSize, request);
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, shown);
+    QFETCH(QSize, pixels);
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.actualSize(request), shown);
+    const QPixmap normal = icon.pixmap(request, ratio);
+    QCOMPARE(normal.devicePixelRatio(), ratio);
+    QCOMPARE(normal.size(), pixels);
+    // Disabled (the look is the platform's), it keeps its size.
+    const QPixmap disabled = icon.pixmap(request, ratio, QIcon::Disabled);
+    QCOMPARE(disabled.size(), normal.size());
+    QCOMPARE(disabled.devicePixelRatio(), ratio);
+    QVERIFY(imageList1Icon(kImageList1Count).isNull());
+    QVERIFY(editorImageList1Icon(-1).isNull());
 }
 
 void TestArtwork::germanCatalogue_data() {

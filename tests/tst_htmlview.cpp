@@ -1,6 +1,7 @@
 // The HTML view on real display pages and against a web server of our own on 127.0.0.1.
 
 #include "browserview.h"
+#include "displaypage.h"
 #include "displayrenderer.h"
 #include "pagebuilder.h"
 #include "testmain.h"
@@ -27,32 +28,16 @@
 #include <memory>
 
 using namespace lorvane;
+using lorvanetest::displayPage;
+using lorvanetest::inkBox;
 
 namespace {
-
-// A display page as the program builds it, in DejaVu Sans 24.
-QStringList displayPage(const QStringList &script, bool mirror = false, bool turn = false) {
-    PageOptions options;
-    options.fontFace = QStringLiteral("DejaVu Sans");
-    options.fontPoints = 24;
-    options.scriptfile = QStringLiteral("/home/op/script.txt");
-    return buildPage(script, {}, mirror, turn, options);
-}
 
 QStringList numberedScript(int n) {
     QStringList lines;
     for (int i = 1; i <= n; ++i)
         lines << QStringLiteral("Script line %1").arg(i);
     return lines;
-}
-
-// Bounding box of the light pixels of an image.
-QRect inkBox(const QImage &image) {
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) > 128) box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 class PaintCounter : public QObject {
