@@ -48,12 +48,13 @@ Taboutform::Taboutform(QWidget *parent) : QDialog(parent, Qt::Tool) {
     Label2->setGeometry(119, 32, 180, 26);
     Label2->setWordWrap(true);
     Label2->setText(lorvane::tr(res::AboutLatest));
-    // As tall as its lines are in the font at hand; the link follows below it.
+    // As tall as its lines are in the font at hand; the link below moves down only where they
+    // would reach it.
     Label2->resize(Label2->width(), std::max(Label2->height(), Label2->heightForWidth(180)));
 
     m_address = OnlineSettings::read().aboutAddress;
     LMDSimpleLabel1 = label(this, "LMDSimpleLabel1", QString());
-    LMDSimpleLabel1->move(119, std::max(63, Label2->geometry().bottom() + 5));
+    LMDSimpleLabel1->move(119, std::max(63, Label2->y() + Label2->height()));
     LMDSimpleLabel1->setTextFormat(Qt::RichText);
     LMDSimpleLabel1->setText(QStringLiteral("<a href=\"%1\" style=\"color: lime; "
                                             "text-decoration: underline;\">%2</a>")
