@@ -5,7 +5,6 @@
 #include "htmlview.h"
 #include "imagelists.h"
 #include "radiogroup.h"
-#include "remotescreenchoice.h"
 #include "resourceunit.h"
 #include "screenchoice.h"
 #include "unit4.h"
@@ -14,7 +13,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -105,11 +103,8 @@ void TForm3::remotemarker(int n) {
     Image1->setPixmap(imageList2(n));
 }
 
-bool TForm3::showOnChosenScreen() {
-    const TForm4 *options = globals().Form4;
-    const auto wanted = options ? screenFromChoice(options->remoteScreen->choice()) : std::nullopt;
-    if (!wanted) return false;
-    const int target = findScreen(*wanted, presentScreens());
+bool TForm3::showOnScreen(const ScreenIdentity &wanted) {
+    const int target = findScreen(wanted, presentScreens());
     if (target < 0) return false;
     QScreen *screen = QGuiApplication::screens()[target];
     const QRect area = screen->geometry();

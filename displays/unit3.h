@@ -8,7 +8,8 @@ class QLabel;
 
 namespace lorvane {
 class HtmlView;
-}
+struct ScreenIdentity;
+} // namespace lorvane
 
 class TForm3 : public QWidget {
     Q_OBJECT
@@ -30,9 +31,9 @@ public:
     // The view's width: the local display's text area, so both break lines alike.
     void setViewWidth(int width);
     bool mirroredLayout() const { return mirrored_; }
-    // Shows the window filling the screen the options dialog chose; false, leaving the window
-    // alone, when the choice is beside the prompter or that screen is not connected.
-    bool showOnChosenScreen();
+    // Shows the window filling that screen; false, leaving the window alone, when it is not
+    // connected.
+    bool showOnScreen(const lorvane::ScreenIdentity &wanted);
     bool fullScreenMode() const { return fullScreen_; }
     // A framed window again, where it was before it went full screen (or centred on the primary
     // screen when that is on no screen now), to be placed beside the prompter.

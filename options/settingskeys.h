@@ -31,16 +31,15 @@ inline constexpr int DefaultPlacement = 0;
 // Options of our own (the options dialog's "More Options"), in the dialog's group.
 inline constexpr const char *SmoothScrollKey = "smoothscroll.ItemIndex";
 inline constexpr int DefaultSmoothScroll = 0; // off: the text moves tick by tick
+// The remote display's screen: empty for beside the prompter, else the chosen screen's name
+// and model as screenchoice.h writes them.
+inline constexpr const char *RemoteScreenKey = "RemoteScreen";
+inline constexpr const char *DefaultRemoteScreen = "";
 
 // A group or key name above as the settings object takes it.
 inline QString key(const char *name) {
     return QString::fromLatin1(name);
 }
-// The remote display's screen (Form4 group): empty for beside the prompter, else the chosen
-// screen's name and model as screenchoice.h writes them.
-inline constexpr const char *RemoteScreenKey = "RemoteScreen";
-inline constexpr const char *DefaultRemoteScreen = "";
-
 // Online services. An empty probe address turns the probe off (it fails without a request);
 // an empty announcement host means no announcement; an empty help host means the help page
 // shipped with the program.

@@ -340,14 +340,16 @@ void TForm4::setRemoteScreenForThisRun(const QString &choice) {
     remoteScreen->setChoice(choice);
 }
 
+std::optional<ScreenIdentity> TForm4::chosenRemoteScreen() const {
+    return screenFromChoice(remoteScreen->choice());
+}
+
 void TForm4::done(int result) {
-    // A placement the operator chooses is kept.
-    if (result == QDialog::Accepted && remembered_ &&
-        mainformlocation->itemIndex() != remembered_->placement)
-        storedPlacement_.reset();
-    if (result == QDialog::Accepted && remembered_ &&
-        remoteScreen->choice() != remembered_->remoteScreen)
-        storedRemoteScreen_.reset();
+    // A placement or remote screen the operator chooses is kept.
+    if (result == QDialog::Accepted && remembered_) {
+        if (mainformlocation->itemIndex() != remembered_->placement) storedPlacement_.reset();
+        if (remoteScreen->choice() != remembered_->remoteScreen) storedRemoteScreen_.reset();
+    }
     // Cancel and the close box put the remembered choices back before they are written.
     if (result != QDialog::Accepted && remembered_) setChoices(*remembered_);
     QDialog::done(result);

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "moreoptions.h"
+#include "screenchoice.h"
 
 class QLabel;
 class QListWidget;
@@ -92,6 +93,8 @@ public:
     void setBottomForThisRun();
     // The remote display on this screen (screenchoice.h) for this run only, as above.
     void setRemoteScreenForThisRun(const QString &choice);
+    // The screen the remote display is to fill; nothing for beside the prompter.
+    std::optional<lorvane::ScreenIdentity> chosenRemoteScreen() const;
 
     // Kept settings (placement, capitalisation, our own options, window state and geometry).
     void restoreSettings();

@@ -10,9 +10,7 @@
 #include "imagelists.h"
 #include "placement.h"
 #include "radiogroup.h"
-#include "remotescreenchoice.h"
 #include "resourceunit.h"
-#include "screenchoice.h"
 #include "unit3.h"
 #include "unit4.h"
 
@@ -52,8 +50,7 @@ void TForm1::followScreens() {
     // A remote display meant for a screen of its own goes there, or beside the prompter while
     // that screen is away (never over the strip on the prompter's screen).
     const TForm4 *options = globals().Form4;
-    if (remoteShown() && options && screenFromChoice(options->remoteScreen->choice()))
-        placeRemoteDisplay();
+    if (remoteShown() && options && options->chosenRemoteScreen()) placeRemoteDisplay();
 }
 
 void TForm1::placeRemoteDisplay() {
@@ -63,10 +60,11 @@ void TForm1::placeRemoteDisplay() {
     g.mainheight = height();
     remote->setViewWidth(wb1->textAreaWidth());
     remote->Image1->resize(remote->Image1->width(), Image1->height());
-    if (remote->showOnChosenScreen()) return;
+    const TForm4 *options = g.Form4;
+    const auto screen = options ? options->chosenRemoteScreen() : std::nullopt;
+    if (screen && remote->showOnScreen(*screen)) return;
     remote->leaveFullScreen();
     remote->resize(width(), remote->height());
-    remote->setViewWidth(wb1->textAreaWidth());
     remote->move(frameGeometry().left(), remote->frameGeometry().top());
     remote->show();
 }

@@ -54,12 +54,11 @@ void TForm1::openQueue(const QStringList &entries) {
     TForm4 *options = g.Form4;
     if (!options) return;
     options->setEntries(entries);
-    g.queuepos = 0;
     // As after Ok in the options dialog: the display is paused and has the keyboard
     // before a failed load is reported.
     std::exception_ptr loadError;
     try {
-        loadQueueEntry();
+        gotoQueueEntry(0);
     } catch (...) {
         loadError = std::current_exception();
     }
