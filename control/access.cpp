@@ -98,4 +98,9 @@ bool RateLimit::take() {
     return true;
 }
 
+bool RateLimits::take(const QString &sender) {
+    if (limits_.size() > 4 * MaxClients) limits_.clear();
+    return limits_[sender].take();
+}
+
 } // namespace lorvane::control

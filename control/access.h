@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,18 @@ private:
     double tokens_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
+};
+
+// A rate limit for each sender (an address, or an address and port). Bounded: a flood of
+// senders cannot grow the table without end.
+class RateLimits {
+public:
+    // Takes one from the sender's bucket; false when none is left.
+    bool take(const QString &sender);
+    void clear() { limits_.clear(); }
+
+private:
+    QHash<QString, RateLimit> limits_;
 };
 
 } // namespace lorvane::control

@@ -300,12 +300,6 @@ quint16 ControlServer::port() const {
     return listener_ ? listener_->serverPort() : 0;
 }
 
-bool ControlServer::allowRequest(const QHostAddress &from) {
-    // Bounded: a flood of senders cannot grow the table without end.
-    if (rates_.size() > 4 * MaxClients) rates_.clear();
-    return rates_[from.toString()].take();
-}
-
 void ControlServer::runCommand(const QString &name, const QJsonValue &value, bool local,
                                std::function<void(const Outcome &)> done) {
     QMetaObject::invokeMethod(
@@ -352,7 +346,7 @@ void ControlServer::handle(const QHttpServerRequest &request,
     if (!path.startsWith(QLatin1String("/api/")))
         return fail(Status::NotFound, QStringLiteral("no such address: %1").arg(path));
 
-    if (!allowRequest(request.remoteAddress()))
+    if (!rates_.take(request.remoteAddress().toString()))
         return fail(
             Status::TooManyRequests,
             QStringLiteral("too many requests (at most %1 a second)").arg(MaxCommandsPerSecond));

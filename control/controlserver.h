@@ -8,7 +8,6 @@
 #include "access.h"
 #include "commandtable.h"
 
-#include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QObject>
@@ -68,7 +67,6 @@ private:
     void wsMessage(WsClient *client, const QString &text);
     void runCommand(const QString &name, const QJsonValue &value, bool local,
                     std::function<void(const Outcome &)> done);
-    bool allowRequest(const QHostAddress &from);
     void sendState(WsClient *client);
 
     const CommandTable &table_;
@@ -79,7 +77,7 @@ private:
     std::unique_ptr<HttpFront> http_;
     QPointer<Listener> listener_;
     QList<QPointer<WsClient>> ws_;
-    QHash<QString, RateLimit> rates_;
+    RateLimits rates_;
     QTimer *poll_ = nullptr;
     QJsonObject lastState_;
 };

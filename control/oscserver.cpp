@@ -188,8 +188,7 @@ void OscServer::handleDatagram(const QByteArray &data, const QHostAddress &from,
         if (args.isEmpty() || !sameToken(args.first().toString().toUtf8(), token_)) return;
         args.removeFirst();
     }
-    if (rates_.size() > 4 * MaxClients) rates_.clear();
-    if (!rates_[from.toString() + u':' + QString::number(fromPort)].take()) {
+    if (!rates_.take(from.toString() + u':' + QString::number(fromPort))) {
         send(oscMessage("/lorvane/error", {QStringLiteral("too many commands")}), from, fromPort);
         return;
     }

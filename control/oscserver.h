@@ -8,7 +8,6 @@
 #include "access.h"
 #include "commandtable.h"
 
-#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 
@@ -44,7 +43,7 @@ private:
     bool allowOthers_ = false;
     QByteArray token_;
     QString error_;
-    QHash<QString, RateLimit> rates_;
+    RateLimits rates_;
 };
 
 // An OSC message of `path` with the arguments (int, bool, double, string or a string list),
