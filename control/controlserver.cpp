@@ -93,15 +93,11 @@ private:
             head_ += data;
             data.clear();
             const qsizetype end = head_.indexOf("\r\n\r\n");
-            if (end < 0) {
-                if (head_.size() > MaxHeadBytes)
-                    refuse(431, "Request Header Fields Too Large",
-                           QStringLiteral("request head over %1 bytes").arg(MaxHeadBytes));
-                return;
-            }
-            if (end > MaxHeadBytes)
+            // An unfinished head is measured as far as it has come.
+            if ((end < 0 ? head_.size() : end) > MaxHeadBytes)
                 return refuse(431, "Request Header Fields Too Large",
                               QStringLiteral("request head over %1 bytes").arg(MaxHeadBytes));
+            if (end < 0) return;
             data = head_.mid(end + 4);
             const QByteArray head = head_.left(end);
             head_.clear();
