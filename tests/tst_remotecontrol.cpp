@@ -515,18 +515,16 @@ void TestRemoteControl::webSocketSecurity() {
         WsPeer foreign(port(), QString(), QStringLiteral("http://attacker.example"));
         QTRY_VERIFY(foreign.ws.state() == QAbstractSocket::UnconnectedState);
         QCOMPARE(foreign.states(), 0);
-        const HttpReply r =
-            rawHttp(port(), "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n"
-                            "Origin: http://attacker.example\r\nUpgrade: websocket\r\n"
-                            "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-                            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+        const auto upgradeFrom = [this](const QByteArray &origin) {
+            return rawHttp(port(), "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nOrigin: " + origin +
+                                       "\r\nUpgrade: websocket\r\n"
+                                       "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                                       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+        };
+        const HttpReply r = upgradeFrom("http://attacker.example");
         QCOMPARE(r.status, 403);
         // The server's own page is let in, and the answer offers no cross-origin access.
-        const HttpReply own =
-            rawHttp(port(), "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n"
-                            "Origin: http://127.0.0.1:PORT\r\nUpgrade: websocket\r\n"
-                            "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-                            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+        const HttpReply own = upgradeFrom("http://127.0.0.1:PORT");
         QCOMPARE(own.status, 101);
         QVERIFY2(!own.head.toLower().contains("access-control"), own.head.constData());
     }
