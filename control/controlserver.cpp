@@ -24,6 +24,23 @@ QByteArray errorJson(const QString &message) {
         .toJson(QJsonDocument::Compact);
 }
 
+// The command and value of a request {"command": NAME, "value": ...} as JSON parsed into doc;
+// empty when it is one, else why not (`what` names the request in that answer).
+QString readCommand(const QJsonDocument &doc, const QJsonParseError &error, const char *what,
+                    QString &name, QJsonValue &value) {
+    if (error.error != QJsonParseError::NoError)
+        return QStringLiteral("malformed JSON: %1 at offset %2")
+            .arg(error.errorString())
+            .arg(error.offset);
+    const QJsonValue command = doc.object().value(QStringLiteral("command"));
+    if (!doc.isObject() || !command.isString())
+        return QString::fromLatin1(what) +
+               QStringLiteral(" must be an object with a \"command\" string");
+    name = command.toString();
+    value = doc.object().value(QStringLiteral("value"));
+    return {};
+}
+
 // Answers on the raw socket and closes it: for what is refused before the HTTP layer reads it.
 void refuseRaw(QTcpSocket *s, int status, const char *reason, const QString &message) {
     const QByteArray body = errorJson(message);
@@ -377,16 +394,11 @@ void ControlServer::handle(const QHttpServerRequest &request,
             return fail(Status::MethodNotAllowed, QStringLiteral("commands are sent with POST"));
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(request.body(), &error);
-        if (error.error != QJsonParseError::NoError)
-            return fail(Status::BadRequest, QStringLiteral("malformed JSON: %1 at offset %2")
-                                                .arg(error.errorString())
-                                                .arg(error.offset));
-        const QJsonValue command = doc.object().value(QStringLiteral("command"));
-        if (!doc.isObject() || !command.isString())
-            return fail(Status::BadRequest,
-                        QStringLiteral("the body must be an object with a \"command\" string"));
-        return runCommand(command.toString(), doc.object().value(QStringLiteral("value")), local,
-                          answer);
+        QString command;
+        QJsonValue value;
+        if (QString why = readCommand(doc, error, "the body", command, value); !why.isEmpty())
+            return fail(Status::BadRequest, why);
+        return runCommand(command, value, local, answer);
     }
     if (!get)
         return fail(Status::MethodNotAllowed,
@@ -471,18 +483,11 @@ void ControlServer::wsMessage(WsClient *client, const QString &text) {
         return reply(Outcome::refuse(
             Refusal(429),
             QStringLiteral("too many commands (at most %1 a second)").arg(MaxCommandsPerSecond)));
-    if (error.error != QJsonParseError::NoError)
-        return reply(
-            Outcome::refuse(Refusal::BadRequest, QStringLiteral("malformed JSON: %1 at offset %2")
-                                                     .arg(error.errorString())
-                                                     .arg(error.offset)));
-    const QJsonValue command = doc.object().value(QStringLiteral("command"));
-    if (!doc.isObject() || !command.isString())
-        return reply(Outcome::refuse(
-            Refusal::BadRequest,
-            QStringLiteral("a message must be an object with a \"command\" string")));
-    runCommand(command.toString(), doc.object().value(QStringLiteral("value")),
-               ws->peerAddress().isLoopback(), reply);
+    QString command;
+    QJsonValue value;
+    if (QString why = readCommand(doc, error, "a message", command, value); !why.isEmpty())
+        return reply(Outcome::refuse(Refusal::BadRequest, why));
+    runCommand(command, value, ws->peerAddress().isLoopback(), reply);
 }
 
 void ControlServer::checkState() {
