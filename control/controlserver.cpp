@@ -459,9 +459,9 @@ void ControlServer::wsMessage(WsClient *client, const QString &text) {
         }
         client->authed = true;
         client->authTimer.stop();
-        lastState_ = table_.state();
-        client->sinceSent.invalidate();
-        sendState(client);
+        // A change since the last look goes to every client, this one included; else this
+        // one alone gets the state.
+        if (!checkState()) sendState(client);
         poll_->start();
         return;
     }
@@ -490,13 +490,14 @@ void ControlServer::wsMessage(WsClient *client, const QString &text) {
     runCommand(command, value, ws->peerAddress().isLoopback(), reply);
 }
 
-void ControlServer::checkState() {
-    if (ws_.isEmpty()) return;
+bool ControlServer::checkState() {
+    if (ws_.isEmpty()) return false;
     QJsonObject state = table_.state();
-    if (state == lastState_) return;
+    if (state == lastState_) return false;
     lastState_ = std::move(state);
     for (const QPointer<WsClient> &c : std::as_const(ws_))
         if (c && c->authed) sendState(c);
+    return true;
 }
 
 void ControlServer::sendState(WsClient *client) {

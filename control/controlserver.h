@@ -48,8 +48,9 @@ public:
     const HostCheck &hosts() const { return hosts_; }
     int clientCount() const { return clients_; }
 
-    // Looks at the state now and sends it to the clients if it changed (as the poll does).
-    void checkState();
+    // Looks at the state now and sends it to the clients if it changed (as the poll does);
+    // whether it did.
+    bool checkState();
 
     // Called by the listener and the HTTP front.
     void handle(const QHttpServerRequest &request, std::shared_ptr<QHttpServerResponder> responder,
