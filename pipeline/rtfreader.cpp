@@ -231,6 +231,22 @@ const std::unordered_map<std::string_view, WordInfo> &wordTable() {
 }
 // clang-format on
 
+// The meaning of a control word, W_Unknown for one the reader does not know.
+Word wordOf(std::string_view name) {
+    const auto &table = wordTable();
+    const auto it = table.find(name);
+    return it == table.end() ? W_Unknown : it->second.word;
+}
+
+// \par, \sect, \page, \row, \cell and the nested row and cell ends.
+bool endsParagraph(Word w) {
+    return w == W_Par || w == W_Sect || w == W_Row || w == W_Cell;
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 struct ListDef {
     int id = 0;
     std::vector<int> levels; // \levelnfc per level
@@ -974,19 +990,17 @@ qsizetype rtfLineBreakCount(const QByteArray &data) {
     qsizetype count = 0;
     const char *p = data.constData();
     const char *const end = p + data.size();
-    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     while ((p = static_cast<const char *>(std::memchr(p, '\\', end - p)))) {
         ++p;
         const char *word = p;
-        while (p < end && isLetter(*p))
+        while (p < end && isAsciiLetter(*p))
             ++p;
         const std::string_view name(word, std::size_t(p - word));
         if (name.empty()) {
             // A control symbol: a backslash before a line end breaks the paragraph too.
             if (p < end && (*p == '\r' || *p == '\n')) ++count;
             if (p < end) ++p;
-        } else if (name == "par" || name == "line" || name == "sect" || name == "page" ||
-                   name == "row" || name == "cell" || name == "nestrow" || name == "nestcell") {
+        } else if (const Word w = wordOf(name); endsParagraph(w) || w == W_Line) {
             ++count;
         }
     }
@@ -1001,7 +1015,6 @@ qsizetype rtfLongestParagraph(const QByteArray &data) {
         "fonttbl", "colortbl", "stylesheet", "info",    "listtable", "listoverridetable",
         "pict",    "object",   "header",     "headerl", "headerr",   "headerf",
         "footer",  "footerl",  "footerr",    "footerf", "rsidtbl",   "latentstyles"};
-    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     const char *p = data.constData();
     const char *const end = p + data.size();
@@ -1025,7 +1038,7 @@ qsizetype rtfLongestParagraph(const QByteArray &data) {
             if (skipFrom < 0 && p + 1 < end && *p == '\\') {
                 const char *w = p + 1;
                 const char *q = w;
-                while (q < end && isLetter(*q))
+                while (q < end && isAsciiLetter(*q))
                     ++q;
                 const std::string_view name(w, std::size_t(q - w));
                 if (*w == '*' ||
@@ -1037,7 +1050,7 @@ qsizetype rtfLongestParagraph(const QByteArray &data) {
             --depth;
         } else if (c == '\\') {
             if (p == end) break;
-            if (!isLetter(*p)) {
+            if (!isAsciiLetter(*p)) {
                 const char symbol = *p++;
                 if (symbol == '\r' || symbol == '\n') {
                     endParagraph();
@@ -1050,7 +1063,7 @@ qsizetype rtfLongestParagraph(const QByteArray &data) {
                 continue;
             }
             const char *w = p;
-            while (p < end && isLetter(*p))
+            while (p < end && isAsciiLetter(*p))
                 ++p;
             const std::string_view name(w, std::size_t(p - w));
             const bool negative = p < end && *p == '-';
@@ -1061,12 +1074,12 @@ qsizetype rtfLongestParagraph(const QByteArray &data) {
                 ++p;
             }
             if (p < end && *p == ' ') ++p;
-            if (name == "bin" && !negative) {
+            const Word word = wordOf(name);
+            if (word == W_Bin && !negative) {
                 p += std::min<qint64>(n, end - p);
-            } else if (name == "par" || name == "sect" || name == "page" || name == "row" ||
-                       name == "cell" || name == "nestrow" || name == "nestcell") {
+            } else if (endsParagraph(word)) {
                 endParagraph();
-            } else if (name == "u" || name == "line" || name == "tab") {
+            } else if (word == W_U || word == W_Line || word == W_Tab) {
                 count();
             }
         } else if (c != '\r' && c != '\n') {
