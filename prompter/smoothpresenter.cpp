@@ -66,7 +66,11 @@ void SmoothPresenter::follow() {
 void SmoothPresenter::stop() {
     m_frameTimer.stop();
     // Each display shows its own offset again at once; a hidden remote too, for when it returns.
-    if (DisplayRenderer *local = pageRenderer(m_prompter->wb1)) local->clearPresentation();
+    if (DisplayRenderer *local = localRenderer()) local->clearPresentation();
+    clearRemote();
+}
+
+void SmoothPresenter::clearRemote() {
     if (const TForm3 *remote = globals().Form3)
         if (DisplayRenderer *r = pageRenderer(remote->wb1)) r->clearPresentation();
 }
@@ -107,8 +111,8 @@ void SmoothPresenter::frame() {
         const bool inStep = remote->ScrollOffset() == rule(state.offset);
         remote->setPresentation(inStep ? rule(shown) : remote->ScrollOffset());
         remoteShown = remote->presentedOffset();
-    } else if (const TForm3 *hidden = g.Form3) {
-        if (DisplayRenderer *r = pageRenderer(hidden->wb1)) r->clearPresentation();
+    } else {
+        clearRemote();
     }
     emit framePresented(local->presentedOffset(), remoteShown);
     scheduleFrame();

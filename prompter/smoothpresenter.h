@@ -37,6 +37,8 @@ private:
     void frame();
     void scheduleFrame();
     void stop();
+    // The remote display, shown or hidden, shows its own offset again.
+    void clearRemote();
     DisplayRenderer *localRenderer() const;
     DisplayRenderer *remoteRenderer() const;
 
