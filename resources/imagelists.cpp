@@ -18,10 +18,11 @@ qreal ratioOrApplications(qreal dpr) {
 // Pixmaps live in QPixmapCache, which the application owns and clears with itself. A picture
 // is cached per ratio: the same icon may be shown on screens of different density.
 QPixmap cached(const QString &name, QImage (*make)(int, qreal), int index, qreal dpr) {
-    const QString key = name + u'@' + QString::number(dpr);
+    const qreal ratio = ratioOrApplications(dpr);
+    const QString key = name + u'@' + QString::number(ratio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) return pixmap;
-    pixmap = QPixmap::fromImage(make(index, dpr));
+    pixmap = QPixmap::fromImage(make(index, ratio));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
@@ -132,6 +133,11 @@ private:
     QSize natural_;
 };
 
+// A menu icon of a 21 x 15 picture.
+QIcon menuIcon(const QString &path) {
+    return QIcon(new PictureIconEngine(path, QSize(kImageList1Width, kImageList1Height)));
+}
+
 } // namespace
 
 QImage renderSvg(const QString &path, QSize size, qreal dpr) {
@@ -151,20 +157,18 @@ QImage renderSvg(const QString &path, QSize size, qreal dpr) {
 
 QPixmap imageList1(int index, qreal dpr) {
     if (index < 0 || index >= kImageList1Count) return QPixmap();
-    return cached(QStringLiteral("lorvane/imagelist1/%1").arg(index), makeIcon, index,
-                  ratioOrApplications(dpr));
+    return cached(QStringLiteral("lorvane/imagelist1/%1").arg(index), makeIcon, index, dpr);
 }
 
 QIcon imageList1Icon(int index) {
     if (index < 0 || index >= kImageList1Count) return QIcon();
-    return QIcon(
-        new PictureIconEngine(iconPath(index), QSize(kImageList1Width, kImageList1Height)));
+    return menuIcon(iconPath(index));
 }
 
 QPixmap optionsImageList(int index, qreal dpr) {
     if (index < 0 || index >= kOptionsIconCount) return QPixmap();
     return cached(QStringLiteral("lorvane/optionsimagelist/%1").arg(index), makeOptionsIcon, index,
-                  ratioOrApplications(dpr));
+                  dpr);
 }
 
 QPixmap imageList2(int index, qreal dpr) {
@@ -180,20 +184,17 @@ QPixmap imageList2(int index, qreal dpr) {
 
 QPixmap editorImageList1(int index, qreal dpr) {
     if (index < 0 || index >= kEditorImageList1Count) return QPixmap();
-    return cached(QStringLiteral("lorvane/editorlist1/%1").arg(index), makeEditorMenu, index,
-                  ratioOrApplications(dpr));
+    return cached(QStringLiteral("lorvane/editorlist1/%1").arg(index), makeEditorMenu, index, dpr);
 }
 
 QPixmap editorImageList2(int index, qreal dpr) {
     if (index < 0 || index >= kEditorImageList2Count) return QPixmap();
-    return cached(QStringLiteral("lorvane/editorlist2/%1").arg(index), makeEditorHover, index,
-                  ratioOrApplications(dpr));
+    return cached(QStringLiteral("lorvane/editorlist2/%1").arg(index), makeEditorHover, index, dpr);
 }
 
 QIcon editorImageList1Icon(int index) {
     if (index < 0 || index >= kEditorImageList1Count) return QIcon();
-    return QIcon(
-        new PictureIconEngine(editorMenuPath(index), QSize(kImageList1Width, kImageList1Height)));
+    return menuIcon(editorMenuPath(index));
 }
 
 } // namespace lorvane
