@@ -47,22 +47,17 @@ QImage makeOptionsIcon(int index, qreal dpr) {
 QImage makeMarker(int index, qreal dpr) {
     const QImage normal = renderSvg(QStringLiteral(":/markers/marker.svg"),
                                     QSize(kImageList2Width, kImageList2Height), dpr);
-    QImage variant;
+    // A mirrored image keeps its ratio.
     switch (index) {
     case 1:
-        variant = normal.mirrored(true, false);
-        break;
+        return normal.mirrored(true, false);
     case 2:
-        variant = normal.mirrored(true, true);
-        break;
+        return normal.mirrored(true, true);
     case 3:
-        variant = normal.mirrored(false, true);
-        break;
+        return normal.mirrored(false, true);
     default:
         return normal;
     }
-    variant.setDevicePixelRatio(normal.devicePixelRatio());
-    return variant;
 }
 
 QImage makeEditorMenu(int index, qreal dpr) {
