@@ -68,9 +68,7 @@ void TestCommandLine::init() {
 }
 
 QString TestCommandLine::file(const QString &name, const QByteArray &data) {
-    QFile f(dir_.filePath(name));
-    if (f.open(QIODevice::WriteOnly)) f.write(data);
-    return f.fileName();
+    return lorvanetest::writeFile(dir_.filePath(name), data);
 }
 
 void TestCommandLine::parse_data() {

@@ -10,6 +10,7 @@
 #include "richfile.h"
 #include "richtext.h"
 #include "settingskeys.h"
+#include "testmain.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -77,13 +78,6 @@ inline QString writeTextScript(const QString &dir, int lines,
     if (!f.open(QIODevice::WriteOnly)) return {};
     for (int i = 0; i < lines; ++i)
         f.write(prefix + ' ' + QByteArray::number(i) + "\r\n");
-    return path;
-}
-
-// Writes data to path and returns path (empty contents when it cannot be written).
-inline QString writeFile(const QString &path, const QByteArray &data) {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write(data);
     return path;
 }
 

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QString>
@@ -68,6 +69,13 @@ inline QList<std::pair<QString, QString>> rtfFileRows() {
     for (const QString &rel : corpusFiles())
         rows.append({rel, corpusPath(rel)});
     return rows;
+}
+
+// Writes data to path and returns path (empty contents when it cannot be written).
+inline QString writeFile(const QString &path, const QByteArray &data) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(data);
+    return path;
 }
 
 // What the web engine needs where there is no GPU, before the application object exists;
