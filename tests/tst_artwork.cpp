@@ -353,11 +353,7 @@ void TestArtwork::renderSvgEdges() {
     const QImage image = renderSvg(path, size, ratio);
     QCOMPARE(image.size(), pixels);
     QCOMPARE(image.devicePixelRatio(), ratio > 0 ? ratio : 1.0);
-    int opaque = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > 0) ++opaque;
-    QCOMPARE(opaque > 0, drawn);
+    QCOMPARE(count(image, [](QRgb p) { return qAlpha(p) > 0; }) > 0, drawn);
 }
 
 void TestArtwork::menuIcon_data() {
